@@ -1,0 +1,39 @@
+#include "support/windows/files.h"
+
+#include <algorithm>
+
+#include "support/windows/handle.h"
+
+namespace orvik {
+
+std::optional<std::string> read_file(const std::wstring& path) {
+  const Handle file =
+      own_file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char block[64 * 1024];
+  for (DWORD count = 0; ReadFile(file.get(), block, sizeof block, &count, nullptr);) {
+    if (count == 0) return bytes;
+    bytes.append(block, count);
+  }
+  return std::nullopt;
+}
+
+bool write_file(const std::wstring& path, std::string_view bytes) {
+  const Handle file = own_file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file && write_all(file.get(), bytes);
+}
+
+bool write_all(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1 << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), size, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace orvik
