@@ -1,0 +1,14 @@
+"""What a Windows binary asks of the system, as objdump reads it."""
+
+import re
+
+from harness import run
+
+
+def headers(binary):
+    return run("x86_64-w64-mingw32-objdump", "--private-headers", binary).check().out
+
+
+def imported_dlls(binary):
+    """The names, in lower case, of the DLLs that must be there for the binary to load."""
+    return {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers(binary))}
