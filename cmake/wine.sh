@@ -1,8 +1,10 @@
 # Sourced by everything that runs a Windows program: the project's Wine settings, and the
 # functions that start and stop its server and its display.
 
+wine_scripts=$(realpath "${BASH_SOURCE[0]%/*}")
+
 # ORVIK_WINEPREFIX moves the prefix; the user's own WINEPREFIX is never touched.
-WINEPREFIX=$(realpath -m "${ORVIK_WINEPREFIX:-${BASH_SOURCE[0]%/*}/../build/wine}")
+WINEPREFIX=$(realpath -m "${ORVIK_WINEPREFIX:-$wine_scripts/../build/wine}")
 export WINEPREFIX ORVIK_WINEPREFIX=$WINEPREFIX
 export WINEDEBUG=-all
 # No add-on installers, no entries in the user's menus, and no debugger waiting after a crash.
@@ -27,9 +29,11 @@ lay_out_loader() {
     ln -s /usr/lib/wine/wine64 "$folder"
     return
   fi
+  [[ -f $WINEPREFIX/qemu-i386 ]] ||
+    "$wine_scripts/third-party/fetch-qemu" "$WINEPREFIX/qemu-i386" || return
   cp /usr/lib/wine/{wine64,wineserver} "$folder"
   cp /usr/lib/wine/wine "$folder/wine32"
-  printf '#!/bin/sh\nexec /usr/bin/qemu-i386 "$0"32 "$@"\n' >"$folder/wine"
+  printf '#!/bin/sh\nexec "$WINEPREFIX/qemu-i386" -0 "$0" "$0"32 "$@"\n' >"$folder/wine"
   chmod +x "$folder/wine"
   ln -s /usr/lib/{x86_64,i386}-linux-gnu "$top/lib"
   ln -s /usr/share "$top"
@@ -37,13 +41,21 @@ lay_out_loader() {
 
 # Booting Wine takes seconds, so its server stays for five minutes after the last program. The
 # services that boot with it must not inherit a pipe, or its reader would wait for them.
-start_wine() {
-  wine_prefix_exists && "$wineserver" -k0 2>/dev/null && return
-  lay_out_loader
+boot_wine() {
+  lay_out_loader || return
   "$wineserver" -p300 </dev/null &>/dev/null || true
   env -u DISPLAY "$ORVIK_WINE" cmd /c exit </dev/null &>/dev/null ||
     { echo "Wine does not start in $WINEPREFIX" >&2; return 1; }
   touch "$WINEPREFIX/.ready"
+}
+
+# Tests start side by side, so the first one boots while the others wait on the lock.
+start_wine() {
+  [[ -d $WINEPREFIX ]] || mkdir -p "$WINEPREFIX"
+  {
+    flock 9
+    { wine_prefix_exists && "$wineserver" -k0 2>/dev/null; } || boot_wine 9<&-
+  } 9<"$WINEPREFIX"
 }
 
 stop_wine() {
