@@ -1,0 +1,49 @@
+// The runtime's calls into kernel32.
+#include "runtime/native2/system.h"
+
+#include <windows.h>
+
+#include "runtime/native2/runtime.h"
+
+namespace orvik::native2 {
+namespace {
+
+// An integer that equals a heap address is taken for one, so the segments lie far from the numbers
+// that programs count with, if they can.
+constexpr Value kPreferredAddress = 0x3A7B'5C00'0000;
+
+int write_stream(DWORD stream, const char* bytes, size_t count) {
+  DWORD written = 0;
+  return WriteFile(GetStdHandle(stream), bytes, static_cast<DWORD>(count), &written, nullptr);
+}
+
+}  // namespace
+
+void* map_memory(size_t bytes) {
+  return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+void unmap_memory(void* memory) { VirtualFree(memory, 0, MEM_RELEASE); }
+
+char* reserve_addresses(size_t bytes) {
+  void* start =
+      VirtualAlloc(from_value<void>(kPreferredAddress), bytes, MEM_RESERVE, PAGE_READWRITE);
+  if (!start) start = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_READWRITE);
+  return static_cast<char*>(start);
+}
+
+bool commit_memory(char* address, size_t bytes) {
+  return VirtualAlloc(address, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+int __rt_write(const char* bytes, size_t count) {
+  return write_stream(STD_OUTPUT_HANDLE, bytes, count);
+}
+
+void write_error_stream(const char* bytes, size_t count) {
+  write_stream(STD_ERROR_HANDLE, bytes, count);
+}
+
+void exit_process(unsigned code) { ExitProcess(code); }
+
+}  // namespace orvik::native2
