@@ -55,4 +55,8 @@ std::wstring environment_variable(const wchar_t* name) {
       [name](wchar_t* out, DWORD room) { return GetEnvironmentVariableW(name, out, room); });
 }
 
+bool has_environment_variable(const wchar_t* name) {
+  return GetEnvironmentVariableW(name, nullptr, 0) != 0;
+}
+
 }  // namespace orvik

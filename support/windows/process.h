@@ -29,4 +29,7 @@ std::wstring program_folder();
 // Empty when the variable is not set.
 std::wstring environment_variable(const wchar_t* name);
 
+// Whether the variable is set, even to nothing.
+bool has_environment_variable(const wchar_t* name);
+
 }  // namespace orvik

@@ -5,6 +5,7 @@
 
 #include "support/quoting.h"
 #include "support/windows/files.h"
+#include "support/windows/paths.h"
 #include "support/windows/process.h"
 #include "support/windows/utf16.h"
 
@@ -28,6 +29,12 @@ TEST(Files, RoundTripUnderAChineseName) {
   EXPECT_EQ(read_file(L"文件😀"), bytes);
   EXPECT_EQ(read_file(L"missing"), std::nullopt);
   EXPECT_FALSE(write_file(L"missing\\file", bytes));
+}
+
+TEST(Paths, TheRootOfADriveStaysTheRoot) {
+  EXPECT_EQ(full_path(LR"(C:/a/../b)"), LR"(C:\b)");
+  EXPECT_EQ(folder_of(LR"(C:\b)"), LR"(C:\)");
+  EXPECT_EQ(join_path(LR"(C:\)", L"b"), LR"(C:\b)");
 }
 
 TEST(Process, GivesTheExitCodeOrTheReason) {
