@@ -9,6 +9,8 @@
 namespace orvik::bindings {
 namespace {
 
+constexpr int kRowsPerPass = 4;
+
 // The codes that callers give. Any other code means division, or the sigmoid.
 enum Operation : int32_t { kAdd, kSubtract, kMultiply };
 enum Function : int32_t { kExp, kLog, kTanh, kSqrt, kRelu };
@@ -48,8 +50,18 @@ oa_array* alloc_matrix(int64_t rows, int64_t columns) {
   return alloc_array(2, shape);
 }
 
-void add_scaled(double* __restrict sums, const double* terms, double factor, int64_t count) {
-  for (int64_t j = 0; j < count; ++j) sums[j] += terms[j] * factor;
+void add_row(double* __restrict sums, const double* terms, int64_t count) {
+  for (int64_t j = 0; j < count; ++j) sums[j] += terms[j];
+}
+
+// Adds `kRows` consecutive rows of `width` terms to `sums`, each times its factor. With several
+// rows to a pass, a sum is loaded and stored that much less often.
+template <int kRows>
+void add_scaled_rows(double* __restrict sums, const double* terms, const double* factors,
+                     int64_t width) {
+  for (int64_t j = 0; j < width; ++j) {
+    for (int k = 0; k < kRows; ++k) sums[j] += terms[k * width + j] * factors[k];
+  }
 }
 
 }  // namespace
@@ -91,9 +103,12 @@ ORVIK_EXPORT oa_array* oa_matmul(const oa_array* a, const oa_array* b) {
   oa_array* const result = alloc_matrix(rows(a), columns(b));
   if (!result) return nullptr;
   for (int64_t i = 0; i < rows(a); ++i) {
-    for (int64_t k = 0; k < columns(a); ++k) {
-      add_scaled(row(result, i), row(b, k), row(a, i)[k], columns(b));
+    int64_t k = 0;
+    for (; k + kRowsPerPass <= rows(b); k += kRowsPerPass) {
+      add_scaled_rows<kRowsPerPass>(row(result, i), row(b, k), row(a, i) + k, columns(b));
     }
+    for (; k < rows(b); ++k)
+      add_scaled_rows<1>(row(result, i), row(b, k), row(a, i) + k, columns(b));
   }
   return result;
 }
@@ -104,14 +119,14 @@ ORVIK_EXPORT oa_array* oa_add_bias(const oa_array* a, const oa_array* bias) {
   }
   oa_array* const result = oa_copy(a);
   if (!result) return nullptr;
-  for (int64_t i = 0; i < rows(a); ++i) add_scaled(row(result, i), bias->data, 1, columns(a));
+  for (int64_t i = 0; i < rows(a); ++i) add_row(row(result, i), bias->data, columns(a));
   return result;
 }
 
 ORVIK_EXPORT oa_array* oa_sum_axis0(const oa_array* a) {
   oa_array* const result = is_matrix(a) ? alloc_matrix(1, columns(a)) : nullptr;
   if (!result) return nullptr;
-  for (int64_t i = 0; i < rows(a); ++i) add_scaled(result->data, row(a, i), 1, columns(a));
+  for (int64_t i = 0; i < rows(a); ++i) add_row(result->data, row(a, i), columns(a));
   return result;
 }
 

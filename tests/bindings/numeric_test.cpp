@@ -86,6 +86,9 @@ TEST(Numeric, ComputesElementByElement) {
 TEST(Numeric, ComputesWithMatrices) {
   const Array a = make({2, 3}, {1, 2, 3, 4, 5, 6}), b = make({3, 2}, {7, 8, 9, 10, 11, 12});
   expect_array(oa_matmul(a.get(), b.get()), {2, 2}, {58, 64, 139, 154});
+  const Array powers = make({1, 5}, {1e4, 1e3, 100, 10, 1});
+  expect_array(oa_matmul(powers.get(), make({5, 2}, {1, 6, 2, 7, 3, 8, 4, 9, 5, 0}).get()), {1, 2},
+               {12345, 67890});
   expect_array(oa_add_bias(b.get(), make({1, 2}, {10, 20}).get()), {3, 2},
                {17, 28, 19, 30, 21, 32});
   expect_array(oa_sum_axis0(a.get()), {1, 3}, {5, 7, 9});
