@@ -1,0 +1,224 @@
+// What the files of the runtime share among themselves.
+//
+// They are also compiled as one file, so a static name must be unique among them all, and must not
+// begin as the names of generated code do: c_, l_, m_, fi_, mt_, ci_, clo, wrap_c_ or fob_c_.
+#pragma once
+
+#include <stdarg.h>
+#include <stdbool.h>
+#include <stdlib.h>
+
+#include "runtime/c/c_runtime.h"
+#include "runtime/c/os.h"
+
+#define RT_COUNT(array) ((int)(sizeof(array) / sizeof(array)[0]))
+#define RT_IS_DIGIT(c) ((c) >= '0' && (c) <= '9')
+#define RT_IS_BLANK(c) ((c) == ' ' || (c) == '\t' || (c) == '\n' || (c) == '\r')
+#define RT_IS_CONTINUATION(c) (((c)&0xC0) == 0x80)
+#define RT_IS_INTEGER(v) ((v).t == V_INT || (v).t == V_BOOL)
+#define RT_IS_ARRAY(v) ((v).t == V_ARR && (v).a)
+#define RT_IS_DICT(v) ((v).t == V_DICT && (v).a)
+#define RT_AS_INT(v) ((v).t == V_INT ? (v).i : rt_as_int(v))
+#define RT_TWO_TO_THE_63 9223372036854775808.0
+
+// Names are short and mostly differ at once, where a call of strcmp costs more than it saves.
+static inline bool rt_same_name(const char* a, const char* b) {
+  while (*a == *b && *a) a++, b++;
+  return *a == *b;
+}
+
+// value.c
+bool rt_parse_int(const char* text, int64_t* out);  // false when it had to take the nearest limit
+double rt_parse_float(const char* text);
+const char* rt_skip_decimal(const char* text);  // its sign, digits, fraction and exponent
+Val rt_container(int tag, Arr* storage);
+
+// thread_state.c. Neither lock is re-entrant; whoever needs both takes g_rt_lock_mem first.
+extern volatile int32_t g_rt_lock_mem;   // the registries and the intern table
+extern volatile int32_t g_rt_lock_stat;  // the counters
+void rt_spin_lock(volatile int32_t* lock);
+void rt_spin_unlock(volatile int32_t* lock);
+void rt_adopt_main_thread(void);
+
+// For every function whose depth of recursion the program decides.
+#define RT_CHECK_STACK() \
+  (RT_STACK_POSITION() < RT_THREAD()->stack_limit ? rt_stack_exhausted() : (void)0)
+
+// Follows a call into the program. As a tail call, runaway recursion would never reach the limit.
+#define RT_KEEP_FRAME() __asm__ __volatile__("")
+
+// arena.c. Running out of memory aborts.
+void* rt_arena_alloc(size_t size);
+void rt_arena_free_all(void);
+void* rt_alloc(size_t size);
+void* rt_resize(void* block, size_t old_size, size_t new_size);
+void rt_release(void* block, size_t size);
+
+// A sanitizer cannot see into an arena, so under one every block is allocated by itself.
+#ifdef __SANITIZE_ADDRESS__
+enum { kMaxArenaBlock = 0 };
+#else
+enum { kMaxArenaBlock = 256 };
+#endif
+
+// string_storage.c. A string's text is preceded by what is known about it.
+typedef enum { kTextInArena, kTextInNode, kTextShared } TextHome;
+
+typedef struct TextHead {
+  uint32_t size;            // in bytes
+  volatile uint32_t chars;  // 0 until counted
+  volatile uint32_t hash;   // 0 until computed
+  volatile bool ascii;      // false until known
+  uint8_t home;
+} TextHead;
+
+typedef struct TextCursor {
+  uint32_t character, byte;
+} TextCursor;
+
+// A long string, which has a place in the registry and remembers where it was last indexed.
+typedef struct StrNode {
+  struct StrNode *prev, *next;
+  TextCursor cursor;
+  TextHead head;
+} StrNode;
+
+#define RT_HEAD(text) ((TextHead*)(text)-1)
+#define RT_NODE(text) ((StrNode*)(text)-1)
+
+extern int64_t g_rt_intern_n;
+const char* rt_text_of(const Val* v);  // a text with a head, whatever the value is
+Val rt_string_new(size_t size);        // the caller fills in the bytes
+Val rt_string_of(const char* bytes, size_t size);
+void rt_string_free(char* text);
+uint32_t rt_hash_bytes(const char* bytes, size_t size);
+
+// memory.c
+extern int64_t g_rt_allocs, g_rt_frees, g_rt_bytes, g_rt_peak, g_rt_leak_live;
+extern Arr* g_rt_arr_head;
+extern StrNode* g_rt_str_head;
+extern Obj* g_rt_obj_head;
+extern Fn* g_rt_fn_head;
+extern Module* g_rt_mod_head;
+extern int64_t g_rt_arr_n, g_rt_str_n, g_rt_obj_n, g_rt_fn_n, g_rt_mod_n;
+void rt_track_alloc(int64_t bytes);
+void rt_track_free(int64_t bytes);
+void rt_arr_register(Arr* a);
+void rt_arr_unregister(Arr* a);
+void rt_arm_shutdown(void);
+void rt_report_leaks(void);
+
+// A registry is a doubly linked list, newest first, through the records' own `prev` and `next`.
+#define RT_REGISTER(head, count, record) \
+  do {                                   \
+    rt_spin_lock(&g_rt_lock_mem);        \
+    (record)->prev = NULL;               \
+    (record)->next = (head);             \
+    if (head) (head)->prev = (record);   \
+    (head) = (record);                   \
+    (count)++;                           \
+    rt_spin_unlock(&g_rt_lock_mem);      \
+  } while (0)
+
+#define RT_UNREGISTER(head, count, record)                                \
+  do {                                                                    \
+    rt_spin_lock(&g_rt_lock_mem);                                         \
+    *((record)->prev ? &(record)->prev->next : &(head)) = (record)->next; \
+    if ((record)->next) (record)->next->prev = (record)->prev;            \
+    (count)--;                                                            \
+    rt_spin_unlock(&g_rt_lock_mem);                                       \
+  } while (0)
+
+// errors.c
+RT_NORETURN void rt_throwf(const char* kind, const char* format, ...);
+RT_NORETURN void rt_abort_as(const char* kind, const char* message);
+RT_NORETURN void rt_abort_on(ThreadState* thread, const char* message);
+RT_NORETURN void rt_out_of_memory(void);
+RT_NORETURN void rt_overflow(void);
+
+// diagnostics.c
+void rt_err_print(ThreadState* thread, const char* kind, const char* message);
+
+// text_buffer.c. Of printf's conversions, only %s, %d, %x and floats are the same everywhere.
+typedef struct TextBuf {
+  char* buf;
+  int64_t len, cap;
+} TextBuf;
+
+enum { kNumberTextSize = 32 };
+void rt_sb_init(TextBuf* b);
+void rt_sb_grow(TextBuf* b, int64_t more);
+void rt_sb_put(TextBuf* b, const char* bytes, size_t size);
+void rt_sb_putc(TextBuf* b, int c);
+void rt_sb_puts(TextBuf* b, const char* text);
+Val rt_sb_finish(TextBuf* b);  // the text up to its first zero byte; frees the buffer
+void rt_format(char* out, size_t room, const char* format, ...);
+void rt_vformat(char* out, size_t room, const char* format, va_list values);
+
+// number_text.c. Each writes into kNumberTextSize bytes and returns where the text begins.
+const char* rt_int_text(int64_t n, char* room);
+const char* rt_float_text(double x, char* room);
+const char* rt_float_text_17(double x, char* room);
+
+// text.c and console.c
+void rt_sb_put_value(TextBuf* b, Val v);
+void rt_write(FILE* stream, const char* text);
+
+// arithmetic.c and comparison.c
+int64_t rt_int_mul(int64_t a, int64_t b);
+bool rt_number_less(Val a, Val b);  // reads any value as a number, and two ints exactly
+bool rt_same_key(const Val* a, const Val* b);
+
+// utf8.c. The last three need a text with a head.
+int64_t rt_utf8_len(const char* text);
+int64_t rt_utf8_len_range(const char* start, const char* end);
+const char* rt_utf8_char_at(const char* text, int64_t index, int* size);
+int64_t rt_utf8_count(const char* text);
+size_t rt_utf8_offset(const char* text, int64_t index);
+
+// strings.c
+Val rt_str_concat(const char* a, const char* b);
+Val rt_str_repeat(const char* text, int64_t count);
+Val rt_str_replace(const char* text, const char* old_text, const char* new_text);
+
+// arrays.c and dicts.c
+Val rt_array_new(int64_t cap);
+void rt_store_copy(Val* slot, const Val* v);
+void rt_arr_push_copy(Arr* a, const Val* v);
+Val* rt_dict_find(const Arr* d, const Val* key);  // the slot of its value, or null
+Val* rt_dict_find_name(const Arr* d, const char* name);
+void rt_dict_put(Arr* d, const Val* key, const Val* value);  // takes `value` over without a copy
+void rt_dict_reindex(Arr* d);
+void rt_dict_drop_index(Arr* d);
+RT_NORETURN void rt_dict_lookup_failed(Val d);
+
+// objects.c, modules.c and builtin_methods.c
+enum { kNoClass = -1, kThreadClass = -2, kMutexClass = -3, kCondClass = -4, kAtomicClass = -5 };
+const ClassInfo* rt_class_of(const Obj* o);  // null for an object of no class
+Obj* rt_obj_new(int cls);
+void* rt_obj_new_extended(int cls, size_t size);
+Val rt_module_attribute(const Module* module, const char* name);
+Val rt_module_call(const Module* module, const char* name, Val* args, int n);
+Val rt_builtin_method(Val recv, const char* name, Val* args, int n);
+
+// functions.c and random.c
+void rt_check_call(const Val* f, int n);
+uint64_t rt_random_below(uint64_t bound);  // 0 stands for 2^64
+
+// waiting.c
+typedef struct WaitQueue {
+  struct Waiter *first, *last;
+} WaitQueue;
+
+ThreadState* rt_sync_enter(void);
+void rt_sync_leave(void);
+bool rt_sync_wait(WaitQueue* queue, uint32_t ms);
+bool rt_sync_wake_one(WaitQueue* queue);
+void* rt_sync_object(Val v, int cls, const char* complaint);
+uint32_t rt_milliseconds(double ms);
+
+// threads.c and process.c
+bool rt_threads_running(void);
+void rt_join_all_threads(void);
+const char* rt_path_base(const char* path);
+RT_NORETURN void rt_exit_at_once(int code);

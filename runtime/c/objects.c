@@ -1,0 +1,167 @@
+// Classes, their instances, and the attributes and methods of any value. All go by name.
+#include "runtime/c/internal.h"
+
+enum { kMaxClasses = 64, kFirstFieldCapacity = 4 };
+
+static ClassInfo* g_cls_tab[kMaxClasses];
+static int g_cls_base[kMaxClasses];  // the position of each one's base, or kNoClass
+static int32_t g_cls_n;
+
+static int rt_class_find(const char* name) {
+  for (int cls = 0; name && cls < g_cls_n; cls++) {
+    if (rt_same_name(g_cls_tab[cls]->name, name)) return cls;
+  }
+  return kNoClass;
+}
+
+// A class may come before its base, so every base is looked up again.
+int reg_class(ClassInfo* ci) {
+  if (g_cls_n >= kMaxClasses) rt_abort("类数量超出上限");
+  const int added = g_cls_n;
+  g_cls_tab[added] = ci;
+  g_cls_n++;
+  for (int cls = 0; cls <= added; cls++) g_cls_base[cls] = rt_class_find(g_cls_tab[cls]->base);
+  return added;
+}
+
+const ClassInfo* rt_class_of(const Obj* o) {
+  return o && o->cls >= 0 && o->cls < g_cls_n ? g_cls_tab[o->cls] : NULL;
+}
+
+// `size` is that of a small record which begins with an Obj. The rest of it starts as zeros.
+void* rt_obj_new_extended(int cls, size_t size) {
+  Obj* o = memset(rt_alloc(size), 0, size);
+  o->cls = cls;
+  o->cap = kFirstFieldCapacity;
+  o->fields = rt_alloc(kFirstFieldCapacity * sizeof(ObjField));
+  RT_REGISTER(g_rt_obj_head, g_rt_obj_n, o);
+  return o;
+}
+
+Obj* rt_obj_new(int cls) { return rt_obj_new_extended(cls, sizeof(Obj)); }
+
+static ObjField* find_field(const Obj* o, const char* name) {
+  for (ObjField *field = o->fields, *end = field + o->n; field < end; field++) {
+    if (field->name[0] == name[0] && rt_same_name(field->name, name)) return field;
+  }
+  return NULL;
+}
+
+static ObjField* add_field(Obj* o, const char* name) {
+  if (o->n == o->cap) {
+    o->fields = rt_resize(o->fields, o->cap * sizeof(ObjField), o->cap * sizeof(ObjField) * 2);
+    o->cap *= 2;
+  }
+  ObjField* field = o->fields + o->n;
+  const size_t size = strlen(name) + 1;
+  field->name = memcpy(rt_alloc(size), name, size);
+  o->n++;
+  return field;
+}
+
+Obj* rt_as_obj(Val x) {
+  if (x.t == V_OBJ) return x.o;
+  if (x.t != V_NULL) rt_abort_as("AttributeError", "这个值不是实例，不能写属性");
+  return NULL;
+}
+
+Val rt_objset(Obj* o, const char* name, Val v) {
+  if (!o) rt_abort("空对象写属性");
+  ObjField* field = find_field(o, name);
+  if (!field) field = add_field(o, name);
+  rt_store_copy(&field->v, &v);
+  return v;
+}
+
+Val rt_getattr(Val x, const char* name) {
+  if (x.t == V_OBJ) {
+    if (!x.o) rt_abort("空对象访问属性");
+    const ObjField* field = find_field(x.o, name);
+    if (!field) rt_abort("对象无属性");
+    return field->v;
+  }
+  if (!name) name = "";
+  if (x.t == V_MOD) return rt_module_attribute((const Module*)x.o, name);
+  if (x.t != V_DICT) rt_abort("这个值没有属性");
+  const Val* value = x.a ? rt_dict_find_name(x.a, name) : NULL;
+  if (!value) rt_dict_lookup_failed(x);
+  return *value;
+}
+
+// Searches the class `*cls` and then its bases, and leaves there the class that has the method.
+// A chain longer than the table has run in a circle.
+static const Method* find_method(int* cls, const char* name) {
+  for (int steps = 0; *cls >= 0 && *cls < g_cls_n && steps < g_cls_n; steps++) {
+    for (const Method* method = g_cls_tab[*cls]->methods; method && method->name; method++) {
+      if (method->name[0] == name[0] && rt_same_name(method->name, name)) return method;
+    }
+    *cls = g_cls_base[*cls];
+  }
+  return NULL;
+}
+
+// Completes the arguments of a struct's constructor with the defaults of its fields. An instance of
+// a derived class never got those, so a spare instance of the struct supplies them.
+static Val* complete_arguments(const Method* method, int owner, Obj* self, const Val* args, int n) {
+  if (!method->takes_fields) {
+    rt_throwf("TypeError", "方法 %s 需要 %d 个参数，实际 %d 个", method->name, method->nparams, n);
+  }
+  Obj* defaults = self;
+  if (self->cls != owner) {
+    defaults = rt_obj_new(owner);
+    g_cls_tab[owner]->init(defaults);
+  }
+  Val* complete = rt_alloc(method->nparams * sizeof(Val));
+  for (int i = 0; i < method->nparams; i++) {
+    complete[i] = i < n ? args[i] : i < defaults->n ? defaults->fields[i].v : v_null();
+  }
+  return complete;
+}
+
+static Val invoke(const Method* method, int owner, Obj* self, Val* args, int n) {
+  RT_CHECK_STACK();
+  Val* complete = n < method->nparams ? complete_arguments(method, owner, self, args, n) : args;
+  const Val result = method->fn(self, complete);
+  if (complete != args) rt_release(complete, method->nparams * sizeof(Val));
+  RT_KEEP_FRAME();
+  return result;
+}
+
+// Only the class's own fields get their defaults, not those of its bases.
+Val rt_new(const char* cls, Val* args, int n) {
+  int owner = rt_class_find(cls);
+  if (owner < 0) rt_abort("未定义的类");
+  RT_CHECK_STACK();
+  Obj* o = rt_obj_new(owner);
+  if (g_cls_tab[owner]->init) g_cls_tab[owner]->init(o);
+  const Method* constructor = find_method(&owner, "__init__");
+  if (constructor) invoke(constructor, owner, o, args, n);
+  return v_obj(o);
+}
+
+static Val rt_obj_call_method(Obj* o, const char* name, Val* args, int n) {
+  if (!o) rt_abort("空对象调用方法");
+  int owner = o->cls;
+  const Method* method = find_method(&owner, name);
+  if (!method) rt_abort("对象无此方法");
+  rt_trace_push(method->name, 0);
+  const Val result = invoke(method, owner, o, args, n);
+  rt_trace_pop();
+  return result;
+}
+
+Val rt_method(Val recv, const char* name, Val* args, int n) {
+  if (!name) name = "";
+  if (recv.t == V_OBJ) return rt_obj_call_method(recv.o, name, args, n);
+  if (recv.t == V_MOD) return rt_module_call((const Module*)recv.o, name, args, n);
+  return rt_builtin_method(recv, name, args, n);
+}
+
+Val rt_supercall(Obj* self, const char* cls, const char* name, Val* args, int n) {
+  if (!self) rt_abort("空对象 super");
+  const int caller = rt_class_find(cls);
+  int owner = caller >= 0 ? g_cls_base[caller] : kNoClass;
+  const Method* method = find_method(&owner, name);
+  if (!method) rt_abort("super 未找到方法");
+  return invoke(method, owner, self, args, n);
+}

@@ -1,0 +1,95 @@
+// The operations on strings. None changes its arguments, and what is no string reads as "".
+#include "runtime/c/internal.h"
+
+enum { kMaxRepeatedSize = 200000000 };
+
+Val rt_str_concat(const char* a, const char* b) {
+  const TextHead *first = RT_HEAD(a), *second = RT_HEAD(b);
+  Val joined = rt_string_new((size_t)first->size + second->size);
+  memcpy(joined.s, a, first->size);
+  memcpy(joined.s + first->size, b, second->size);
+  RT_HEAD(joined.s)->ascii = first->ascii && second->ascii;
+  return joined;
+}
+
+Val rt_str_repeat(const char* text, int64_t count) {
+  const size_t size = RT_HEAD(text)->size;
+  if (count <= 0 || size == 0) return v_str("");
+  if ((double)count * (double)size > kMaxRepeatedSize) rt_abort("内存不足：字符串重复结果过大");
+  const size_t total = size * (size_t)count;
+  Val repeated = rt_string_new(total);
+  for (size_t done = 0; done < total; done += size) memcpy(repeated.s + done, text, size);
+  return repeated;
+}
+
+Val rt_str_replace(const char* text, const char* old_text, const char* new_text) {
+  TextBuf b;
+  rt_sb_init(&b);
+  const size_t old_size = strlen(old_text);
+  for (const char* found; old_size && (found = strstr(text, old_text)); text = found + old_size) {
+    rt_sb_put(&b, text, found - text);
+    rt_sb_puts(&b, new_text);
+  }
+  rt_sb_puts(&b, text);
+  return rt_sb_finish(&b);
+}
+
+Val rt_len(Val v) {
+  if (v.t == V_STR) return v_int(rt_utf8_count(rt_text_of(&v)));
+  if (v.t != V_ARR && v.t != V_DICT) rt_abort("len 需要字符串、数组或字典");
+  const int64_t slots = v.a ? v.a->n : 0;
+  return v_int(v.t == V_DICT ? slots / 2 : slots);
+}
+
+Val rt_strcut(Val text, Val start, Val end) {
+  const char* s = rt_text_of(&text);
+  const int64_t first = RT_AS_INT(start), last = RT_AS_INT(end);
+  if (first >= last) return rt_string_of(s, 0);
+  const size_t from = rt_utf8_offset(s, first);
+  return rt_string_of(s + from, rt_utf8_offset(s, last) - from);
+}
+
+Val rt_strfind(Val text, Val needle, Val start) {
+  const char* s = rt_text_of(&text);
+  int64_t skipped = RT_AS_INT(start);
+  if (skipped < 0) skipped = 0;
+  if (skipped > 0 && skipped > rt_utf8_count(s)) return v_int(-1);
+  const char* from = s + rt_utf8_offset(s, skipped);
+  const char* found = strstr(from, rt_text_of(&needle));
+  if (!found) return v_int(-1);
+  return v_int(skipped + (RT_HEAD(s)->ascii ? found - from : rt_utf8_len_range(from, found)));
+}
+
+Val rt_strpad(Val text, Val width, Val fill) {
+  const char* s = rt_text_of(&text);
+  const size_t size = RT_HEAD(s)->size;
+  const int64_t total = rt_as_int(width);
+  if (total <= (int64_t)size) return rt_string_of(s, size);
+  if (total > INT32_MAX) rt_out_of_memory();
+  const char pad = rt_text_of(&fill)[0];
+  const size_t missing = (size_t)total - size;
+  Val padded = rt_string_new((size_t)total);
+  memset(padded.s, pad ? pad : ' ', missing);
+  memcpy(padded.s + missing, s, size);
+  return padded;
+}
+
+Val rtmi_trim(Val text) {
+  const char* start = rt_text_of(&text);
+  const char* end = start + RT_HEAD(start)->size;
+  while (RT_IS_BLANK(*start)) start++;
+  while (end > start && RT_IS_BLANK(end[-1])) end--;
+  return rt_string_of(start, end - start);
+}
+
+// Moves the letters of the ASCII alphabet that begins at `from` to the one that begins at `to`.
+static Val change_case(const char* text, char from, char to) {
+  Val changed = rt_string_new(RT_HEAD(text)->size);
+  for (char* out = changed.s; *text; text++) {
+    *out++ = (char)(*text >= from && *text <= from + ('z' - 'a') ? *text - from + to : *text);
+  }
+  return changed;
+}
+
+Val rt_upper(Val text) { return change_case(rt_text_of(&text), 'a', 'A'); }
+Val rt_lower(Val text) { return change_case(rt_text_of(&text), 'A', 'a'); }

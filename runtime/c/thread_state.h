@@ -1,0 +1,84 @@
+// What belongs to one thread, and the three things that generated code does with it all the time:
+// entering a try, tracing a call and boxing a variable. Include runtime/c/c_runtime.h instead.
+#pragma once
+
+#include <setjmp.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "runtime/c/value.h"
+
+enum { kMaxTryDepth = 64, kMaxTraceDepth = 128, kErrorKindSize = 128, kErrorMessageSize = 512 };
+
+typedef struct ThreadState {
+  jmp_buf jmp[kMaxTryDepth];
+  int32_t try_depth;
+  char err_type[kErrorKindSize];
+  char err_msg[kErrorMessageSize];
+  const char* trace_name[kMaxTraceDepth];
+  int32_t trace_line[kMaxTraceDepth];
+  int32_t trace_depth;  // counts every call, though only the outermost have entries
+  int32_t cur_line;
+
+  int32_t try_trace_depth[kMaxTryDepth];  // `trace_depth` where each try began
+  int32_t err_trace_depth;                // and where the stored error was raised
+  uintptr_t stack_limit;                  // a call below this address is one too many
+  char *arena_next, *arena_end;           // the unused rest of this thread's newest chunk
+  size_t arena_chunk_size;
+  struct FfiCopy* ffi_copies;  // the arrays lent to the native call in progress
+  void* wake_up;               // the event that this thread blocks on
+  int64_t id;                  // 0 unless thread_spawn started the thread
+} ThreadState;
+
+ThreadState* rt_tls(void);
+
+// rt_tls() without the call, for the main thread: it is recognised by its stack.
+extern ThreadState* g_rt_main_thread;
+extern uintptr_t g_rt_main_stack_low, g_rt_main_stack_size;
+#define RT_STACK_POSITION() ((uintptr_t)__builtin_frame_address(0))
+#define RT_THREAD() \
+  (RT_STACK_POSITION() - g_rt_main_stack_low < g_rt_main_stack_size ? g_rt_main_thread : rt_tls())
+
+// A try statement reads:
+//
+//   if (setjmp(g_jmp_stack[g_jmp_n]) == 0) { g_jmp_n++; BODY g_jmp_n--; }
+//   else { g_jmp_n--; CLAUSES, which compare g_err_type or end in rt_throw_again() }
+//
+// Naming g_jmp_stack refuses a 65th try and notes the call trace, which a raise then restores.
+// These three are the only names beginning with g_ that the program's text can see.
+jmp_buf* rt_try_begin(void);
+#define g_jmp_stack (rt_try_begin())
+#define g_jmp_n (rt_tls()->try_depth)
+#define g_err_type (rt_tls()->err_type)
+
+#define RT_NORETURN __attribute__((noreturn))
+RT_NORETURN void rt_stack_exhausted(void);
+
+// `name` must outlive the call.
+static inline void rt_trace_push(const char* name, int32_t line) {
+  ThreadState* thread = RT_THREAD();
+  if (RT_STACK_POSITION() < thread->stack_limit) rt_stack_exhausted();
+  const int32_t depth = thread->trace_depth++;
+  if (depth < kMaxTraceDepth) {
+    thread->trace_name[depth] = name;
+    thread->trace_line[depth] = line;
+  }
+}
+
+static inline void rt_trace_pop(void) {
+  ThreadState* thread = RT_THREAD();
+  if (thread->trace_depth > 0) thread->trace_depth--;
+}
+
+void rt_arena_refill(ThreadState* thread);
+
+// Every local variable lives in a box, so that a closure can share it and outlive the call.
+static inline Val* rt_box_new(Val v) {
+  ThreadState* thread = RT_THREAD();
+  if ((size_t)(thread->arena_end - thread->arena_next) < sizeof(Val)) rt_arena_refill(thread);
+  Val* box = (Val*)thread->arena_next;
+  thread->arena_next += sizeof(Val);
+  box->t = v.t;
+  box->i = v.i;
+  return box;
+}
