@@ -1,0 +1,164 @@
+// Ties each name of a Program to a slot, a global, a function or a label.
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "compiler/native/codegen/program.h"
+#include "compiler/native/common/error.h"
+#include "compiler/native/runtime/runtime.h"
+
+namespace orvik::native {
+namespace {
+
+class Binder {
+ public:
+  explicit Binder(Program& program) : program_(program) {}
+
+  void run() {
+    collect_definitions();
+    ir_collect_globals();
+    for (FunctionRecord& function : program_.functions) bind_variables(function);
+    for (const FunctionRecord& function : program_.functions) bind_targets(function);
+    for (const Row& row : program_.rows) check_operands(row);
+  }
+
+ private:
+  std::span<Row> rows_of(const FunctionRecord& function) {
+    return std::span(program_.rows)
+        .subspan(function.first_row, function.end_row - function.first_row);
+  }
+
+  void collect_definitions() {
+    for (uint32_t i = 0; i < program_.functions.size(); ++i) {
+      definitions_[program_.names.text(program_.functions[i].name)] = i;
+    }
+    for (FunctionRecord& function : program_.functions) {
+      function.definition = definitions_.at(program_.names.text(function.name));
+    }
+    if (!definitions_.contains(kMainFunction)) {
+      throw CompileError(ExitCode::kUndefinedLabel,
+                         concat("the IR has no function ", kMainFunction));
+    }
+    program_.main = definitions_.at(kMainFunction);
+  }
+
+  void ir_collect_globals() {
+    globals_.resize(program_.names.size(), kNone);
+    for (const VariableId id : program_.declarations) {
+      Variable& variable = program_.variables[id];
+      if (globals_[variable.name] != kNone) continue;
+      globals_[variable.name] = id;
+      variable.index = program_.global_count++;
+    }
+  }
+
+  // A parameter or a declaration hides a global throughout its function.
+  void bind_variables(FunctionRecord& function) {
+    const bool is_main = function.definition == program_.main;
+    for (VariableId id = function.first_variable; id < function.end_variable; ++id) {
+      Variable& variable = program_.variables[id];
+      variable.is_global = globals_[variable.name] != kNone && (is_main || !variable.is_declared);
+      if (variable.is_global) continue;
+      variable.index = function.slot_count++;
+      if (program_.names.text(variable.name) == kZeroOperand) function.zero = id;
+    }
+    if (function.zero != kNone) note_write(function.zero, kNone);
+    for (VariableId& parameter : function.params) note_write(bind(parameter), kNone);
+    for (Row& row : rows_of(function)) {
+      for (size_t i = 0; i < row.operand_count; ++i) bind(program_.operands[row.first_operand + i]);
+      if (row.destination == kNone) continue;
+      note_write(bind(row.destination), static_cast<uint32_t>(&row - program_.rows.data()));
+    }
+  }
+
+  VariableId bind(VariableId& id) const {
+    const Variable& variable = program_.variables[id];
+    if (variable.is_global) id = globals_[variable.name];
+    return id;
+  }
+
+  void note_write(VariableId id, uint32_t row) {
+    Variable& variable = program_.variables[id];
+    variable.only_write = variable.is_written ? kNone : row;
+    variable.is_written = true;
+  }
+
+  void bind_targets(const FunctionRecord& function) {
+    // A body that a later one replaces never runs, and may call that one in its own way.
+    const bool is_replaced = &program_.functions[function.definition] != &function;
+    for (Row& row : rows_of(function)) {
+      switch (row.kind) {
+        case RowKind::kCall:
+          bind_call(row);
+          if (!is_replaced) check_argument_count(row);
+          break;
+        case RowKind::kJump:
+        case RowKind::kJumpIfFalse: check_label(row, row.subject); break;
+        case RowKind::kAssembly: bind_assembly(row, program_.assembly[row.subject]); break;
+        default: break;
+      }
+    }
+  }
+
+  void bind_call(Row& row) {
+    const std::string_view name = program_.names.text(row.subject);
+    const auto found = definitions_.find(name);
+    if (found == definitions_.end()) {
+      throw CompileError(ExitCode::kUndefinedFunction, concat("undefined function: ", name));
+    }
+    row.subject = found->second;
+    program_.functions[row.subject].is_called = true;
+  }
+
+  void check_argument_count(const Row& row) const {
+    const FunctionRecord& callee = program_.functions[row.subject];
+    if (row.operand_count == callee.params.size()) return;
+    const std::string_view name = program_.names.text(callee.name);
+    throw CompileError(ExitCode::kInvalidProgram,
+                       wrong_argument_count(name, callee.params.size(), row.operand_count),
+                       row.line);
+  }
+
+  void bind_assembly(const Row& row, AsmLine& line) const {
+    if (line.is_jump()) check_label(row, line.target);
+    if (line.form != AsmForm::kCall) return;
+    const std::string_view name = line.first.text;
+    if (const auto found = definitions_.find(name); found != definitions_.end()) {
+      line.target = found->second;
+      return;
+    }
+    line.form = AsmForm::kCallImport;
+    line.target = std::ranges::find(kImportNames, name) - kImportNames.begin();
+    if (line.target == kImportNames.size()) {
+      throw CompileError(ExitCode::kNotFound,
+                         concat("'", name, "' is neither a function nor an import"), row.line);
+    }
+  }
+
+  void check_label(const Row& row, uint32_t index) const {
+    const JumpTarget& label = program_.labels[index];
+    if (label.is_placed) return;
+    throw CompileError(ExitCode::kUndefinedLabel, concat("undefined label '", label.name, "'"),
+                       row.line);
+  }
+
+  void check_operands(const Row& row) const {
+    for (const VariableId id : program_.operands_of(row)) {
+      const Variable& variable = program_.variables[id];
+      if (variable.is_written) continue;
+      throw CompileError(ExitCode::kInvalidProgram,
+                         concat("undefined variable '", program_.names.text(variable.name), "'"),
+                         row.line);
+    }
+  }
+
+  Program& program_;
+  std::unordered_map<std::string_view, uint32_t> definitions_;
+  std::vector<VariableId> globals_;  // By name.
+};
+
+}  // namespace
+
+void bind_names(Program& program) { Binder(program).run(); }
+
+}  // namespace orvik::native

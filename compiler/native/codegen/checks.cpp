@@ -1,0 +1,122 @@
+// The type errors. Only what is certain is refused: a value of unknown type passes for anything.
+
+#include <string>
+
+#include "compiler/native/codegen/types.h"
+#include "compiler/native/common/error.h"
+
+namespace orvik::native {
+namespace {
+
+std::string describe(Kinds kinds) {
+  constexpr std::pair<Kinds, std::string_view> kNames[] = {{kInteger, "an integer"},
+                                                           {kFloat, "a float"},
+                                                           {kString, "a string"},
+                                                           {kList, "a list"},
+                                                           {kDict, "a dict"}};
+  if (is_float(kinds)) kinds = kFloat;
+  if (is_text(kinds)) kinds = kString;
+  std::string text;
+  for (const auto& [bits, name] : kNames) {
+    if (kinds & bits) text += concat(text.empty() ? "" : " or ", name);
+  }
+  return text.empty() ? "a value of unknown type" : text;
+}
+
+std::string describe(Routine routine) {
+  switch (routine) {
+    case Routine::kListGet: return "indexing";
+    case Routine::kListStore: return "storing an element";
+    case Routine::kDictGet:
+    case Routine::kDictStore: return "indexing a dict";
+    case Routine::kListAppend: return "'append'";
+    case Routine::kListLen: return "'for' or 'len'";
+    default: return concat("'", signature_of(routine).name, "'");
+  }
+}
+
+constexpr bool may_be(Kinds kinds, Kinds wanted) {
+  return kinds == 0 || (kinds & (wanted | kUntyped));
+}
+constexpr bool may_be_number(Kinds kinds) { return may_be(kinds, kNumber) && !is_text(kinds); }
+
+class TypeChecker {
+ public:
+  TypeChecker(const Program& program, const Types& types, const Row& row)
+      : program_(program), types_(types), row_(row) {}
+
+  void run() const {
+    switch (row_.kind) {
+      case RowKind::kBinary:
+      case RowKind::kUnary: return check_operation();
+      case RowKind::kRoutine: return check_routine();
+      case RowKind::kPrint:
+      case RowKind::kPrintLine: return require_one_type();
+      case RowKind::kToInteger:
+      case RowKind::kToText: return check_conversion();
+      default: return;
+    }
+  }
+
+ private:
+  Kinds operand(size_t index) const { return types_.of(program_.operand(row_, index)); }
+
+  [[noreturn]] void refuse(const std::string& message) const {
+    throw CompileError(ExitCode::kInvalidProgram, message, row_.line);
+  }
+
+  void require_one_type() const {
+    for (const VariableId id : program_.operands_of(row_)) {
+      if (!is_mixed(types_.of(id))) continue;
+      const std::string_view name = program_.names.text(program_.variables[id].name);
+      refuse(concat(temp_number(name) ? "a value" : concat("'", name, "'"),
+                    " must have one type, but may be ", describe(types_.of(id))));
+    }
+  }
+
+  void check_operation() const {
+    if (!is_arithmetic(row_.op) && !is_cmp_op(row_.op)) return;
+    require_one_type();
+    const Kinds a = operand(0), b = operand(row_.operand_count - 1);
+    if (can_operate(a, b)) return;
+    refuse(concat("cannot apply '", kOperatorTexts[static_cast<size_t>(row_.op)], "' to ",
+                  describe(a), row_.kind == RowKind::kBinary ? " and " + describe(b) : ""));
+  }
+
+  bool can_operate(Kinds a, Kinds b) const {
+    const bool has_text = is_text(a) || is_text(b);
+    if (is_equality(row_.op)) {
+      return !has_text ||
+             ((a == kZero || may_be(a, kString)) && (b == kZero || may_be(b, kString)));
+    }
+    if (has_text && row_.op == Operator::kPlus) return may_be(a, kString) && may_be(b, kString);
+    return may_be_number(a) && may_be_number(b);
+  }
+
+  void check_conversion() const {
+    require_one_type();
+    if (!may_be(operand(0), kNumber | kString)) refuse("cannot convert " + describe(operand(0)));
+  }
+
+  void check_routine() const {
+    const Routine routine = types_.routine_for(row_);
+    for (size_t i = 0; i < row_.operand_count; ++i) {
+      const Kinds wanted = signature_of(routine).parameters[i], given = operand(i);
+      const Kinds certain = is_float(given) ? kFloat : is_text(given) ? given & ~kZero : given;
+      if (may_be(certain, wanted)) continue;
+      refuse(concat(describe(routine), " needs ", describe(wanted), " but got ", describe(given)));
+    }
+  }
+
+  const Program& program_;
+  const Types& types_;
+  const Row& row_;
+};
+
+}  // namespace
+
+void check_types(const Program& program, const Types& types) {
+  for (const Row& row : program.rows) TypeChecker(program, types, row).run();
+}
+
+}  // namespace orvik::native

@@ -1,0 +1,134 @@
+#include "compiler/native/codegen/flow_graph.h"
+
+namespace orvik::native {
+namespace {
+
+constexpr uint64_t pair_of(uint32_t first, uint32_t second) {
+  return uint64_t{first} << 32 | second;
+}
+
+}  // namespace
+
+using NodeId = FlowGraph::NodeId;
+
+NodeId FlowGraph::add_node(Kinds kinds) {
+  nodes_.push_back({.kinds = kinds});
+  return static_cast<NodeId>(nodes_.size() - 1);
+}
+
+void FlowGraph::add_kinds(NodeId node, Kinds kinds) {
+  if ((kinds & ~nodes_[node].kinds) == 0) return;
+  nodes_[node].kinds |= kinds;
+  mark_pending(node);
+}
+
+void FlowGraph::mark_pending(NodeId node) {
+  if (!std::exchange(nodes_[node].is_pending, true)) pending_.push_back(node);
+}
+
+void FlowGraph::add_flow(NodeId from, NodeId to, Kinds mask) {
+  edges_.push_back({to, nodes_[from].first_edge, mask});
+  nodes_[from].first_edge = static_cast<uint32_t>(edges_.size() - 1);
+  add_kinds(to, kinds(from) & mask);
+  if (!(kinds(from) & mask & kContainer)) return;
+  const Holder& holder = holder_of(from);
+  for (size_t i = 0; i < holder.announced; ++i) hold(to, holder.containers[i]);
+}
+
+FlowGraph::Holder& FlowGraph::holder_of(NodeId node) {
+  if (nodes_[node].holder == kAbsent) {
+    nodes_[node].holder = static_cast<uint32_t>(holders_.size());
+    holders_.emplace_back();
+  }
+  return holders_[nodes_[node].holder];
+}
+
+void FlowGraph::hold(NodeId node, ContainerId container) {
+  if (!held_.insert(pair_of(node, container)).second) return;
+  holder_of(node).containers.push_back(container);
+  mark_pending(node);
+}
+
+NodeId FlowGraph::add_container(Kinds kind) {
+  const NodeId node = add_node(kind);
+  hold(node, static_cast<ContainerId>(containers_.size()));
+  containers_.push_back({kind});
+  return node;
+}
+
+NodeId FlowGraph::add_item(NodeId list) {
+  const ContainerId id = holder_of(list).containers[0];
+  return item(id, containers_[id].length++);
+}
+
+NodeId FlowGraph::reader(NodeId holder, Key key) { return access(readers_, holder, key, false); }
+NodeId FlowGraph::writer(NodeId holder, Key key) { return access(writers_, holder, key, true); }
+
+// Equal accesses share a node, so that each container is connected to them only once.
+NodeId FlowGraph::access(NodesByPair& known, NodeId holder, Key key, bool writes) {
+  const auto [entry, is_new] = known.try_emplace(pair_of(holder, key));
+  if (is_new) {
+    entry->second = add_node();
+    holder_of(holder).accesses.push_back({entry->second, key, writes});
+    // An item of a string is a string, and what comes out of the unknown is unknown.
+    if (!writes) add_flow(holder, entry->second, kString | kUntyped);
+  }
+  return entry->second;
+}
+
+NodeId FlowGraph::item(ContainerId id, Key key) {
+  Container& container = containers_[id];
+  if (container.any_item != kAbsent) return container.any_item;
+  if (key == kAnyKey || (container.kind == kList && key >= container.length)) {
+    container.any_item = add_node();
+    for (const NodeId keyed : container.keyed_items) {
+      add_flow(keyed, container.any_item);
+      add_flow(container.any_item, keyed);
+    }
+    return container.any_item;
+  }
+  const auto [entry, is_new] = items_.try_emplace(pair_of(id, key));
+  if (is_new) container.keyed_items.push_back(entry->second = add_node());
+  return entry->second;
+}
+
+void FlowGraph::connect(const Access& access, ContainerId container) {
+  NodeId from = item(container, access.key), to = access.node;
+  if (access.writes) std::swap(from, to);
+  add_flow(from, to);
+  item_flows_.emplace_back(from, to);
+}
+
+void FlowGraph::solve() {
+  propagate();
+  // One access is one piece of code, which cannot tell the containers it meets apart. So where
+  // some of them hold floats, the integers of the others must be stored as floats too.
+  for (const auto& [from, to] : item_flows_) {
+    if (!(kinds(to) & kPointer)) add_flow(to, from, kFloat);
+  }
+  propagate();
+}
+
+void FlowGraph::propagate() {
+  while (!pending_.empty()) {
+    const NodeId node = pending_.back();
+    pending_.pop_back();
+    nodes_[node].is_pending = false;
+    for (uint32_t e = nodes_[node].first_edge; e != kAbsent; e = edges_[e].next) {
+      add_kinds(edges_[e].to, kinds(node) & edges_[e].mask);
+    }
+    if (nodes_[node].holder == kAbsent) continue;
+    for (Holder& holder = holder_of(node); holder.announced < holder.containers.size();) {
+      announce(node, holder.containers[holder.announced++]);
+    }
+  }
+}
+
+void FlowGraph::announce(NodeId node, ContainerId container) {
+  for (uint32_t e = nodes_[node].first_edge; e != kAbsent; e = edges_[e].next) {
+    if (edges_[e].mask & kContainer) hold(edges_[e].to, container);
+  }
+  for (const Access& access : holder_of(node).accesses) connect(access, container);
+}
+
+}  // namespace orvik::native

@@ -1,0 +1,47 @@
+// How a compilation fails: any phase throws a CompileError, and the first one ends the run.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "compiler/native/common/text.h"
+
+namespace orvik::native {
+
+// The compiler and the programs that it builds share one list of exit codes.
+enum class ExitCode : uint8_t {
+  kJumpOutOfRange = 1,
+  kInvalidProgram = 2,
+  kUndefinedFunction = 3,
+  kInvalidAssembly = 4,
+  kMissingSource = 5,
+  kInvalidImport = 6,
+  kUndefinedLabel = 7,
+  kOutOfMemory = 7,
+  kFileFailure = 8,
+  kNotFound = 9,  // An index, a key, an imported function, or a field of an IR row.
+  kInvalidDivision = 10,
+};
+
+class CompileError : public std::runtime_error {
+ public:
+  // A `line` of 0 is unknown. An empty message makes a silent failure.
+  CompileError(ExitCode code, const std::string& message, uint32_t line = 0)
+      : runtime_error(line == 0 ? message : concat("line ", line, ": ", message)), code_(code) {}
+
+  ExitCode code() const { return code_; }
+
+  // What the user is shown: one line with its line feed, or nothing.
+  std::string report() const { return *what() == '\0' ? "" : concat("error: ", what(), "\n"); }
+
+ private:
+  ExitCode code_;
+};
+
+inline std::string wrong_argument_count(std::string_view callee, size_t wanted, size_t given) {
+  return concat("'", callee, "' takes ", wanted, wanted == 1 ? " argument" : " arguments",
+                " but got ", given);
+}
+
+}  // namespace orvik::native

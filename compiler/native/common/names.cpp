@@ -1,0 +1,44 @@
+#include "compiler/native/common/names.h"
+
+#include <utility>
+
+#include "compiler/native/common/text.h"
+
+namespace orvik::native {
+namespace {
+
+// FNV-1a.
+uint32_t hash_of(std::string_view text) {
+  uint32_t hash = 2166136261;
+  for (const unsigned char byte : text) hash = (hash ^ byte) * 16777619;
+  return hash;
+}
+
+}  // namespace
+
+NameId NameTable::intern(std::string_view text) {
+  const uint32_t hash = hash_of(text);
+  const size_t mask = buckets_.size() - 1;
+  size_t at = hash & mask;
+  for (; buckets_[at].name != kFree; at = (at + 1) & mask) {
+    const Bucket& bucket = buckets_[at];
+    if (bucket.hash == hash && same_text(texts_[bucket.name], text)) return bucket.name;
+  }
+  const NameId name = add_unique(text);
+  buckets_[at] = {hash, name};
+  if (++used_ > buckets_.size() / 2) grow();
+  return name;
+}
+
+void NameTable::grow() {
+  const std::vector<Bucket> old = std::exchange(buckets_, std::vector<Bucket>(buckets_.size() * 4));
+  const size_t mask = buckets_.size() - 1;
+  for (const Bucket& bucket : old) {
+    if (bucket.name == kFree) continue;
+    size_t at = bucket.hash & mask;
+    while (buckets_[at].name != kFree) at = (at + 1) & mask;
+    buckets_[at] = bucket;
+  }
+}
+
+}  // namespace orvik::native

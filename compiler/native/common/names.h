@@ -1,0 +1,43 @@
+// Interning: a text is hashed once, and is a small integer from then on.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace orvik::native {
+
+using NameId = uint32_t;
+
+// Numbers texts from 0 in order of arrival. It keeps views, so the texts must outlive it.
+class NameTable {
+ public:
+  NameId intern(std::string_view text);
+
+  // Gives `text` a number that intern() will never return.
+  NameId add_unique(std::string_view text) {
+    texts_.push_back(text);
+    return size() - 1;
+  }
+
+  std::string_view text(NameId name) const { return texts_[name]; }
+  NameId size() const { return static_cast<NameId>(texts_.size()); }
+
+ private:
+  static constexpr NameId kFree = ~NameId{0};
+  static constexpr size_t kFirstCapacity = 1024;
+
+  struct Bucket {
+    uint32_t hash = 0;
+    NameId name = kFree;
+  };
+
+  void grow();
+
+  std::vector<std::string_view> texts_;
+  // Open addressing in a power of two, kept at most half full.
+  std::vector<Bucket> buckets_ = std::vector<Bucket>(kFirstCapacity);
+  size_t used_ = 0;
+};
+
+}  // namespace orvik::native

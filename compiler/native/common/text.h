@@ -1,0 +1,64 @@
+// Small operations on byte strings, used by both halves of the compiler.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvik::native {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool starts_name(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+constexpr bool continues_name(char c) { return starts_name(c) || is_digit(c); }
+
+// Names are a few bytes long: a call of memcmp would cost more than comparing them.
+constexpr bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Both remove blanks and tabs.
+std::string_view trim_left(std::string_view text);
+std::string_view trim(std::string_view text);
+
+// Removes the text up to the first `separator`, and that too, and returns the former.
+std::string_view take_until(std::string_view& text, char separator);
+
+// The value of a text made of digits alone, if it fits 64 bits.
+std::optional<uint64_t> parse_digits(std::string_view text);
+
+// The language's to_num: an optional minus sign and the digits after it, wrapping at 64 bits.
+int64_t to_num(std::string_view text);
+
+// The entry of a table whose `name` is the given one, or null.
+template <typename Entry, size_t kSize>
+constexpr const Entry* find_named(const Entry (&table)[kSize], std::string_view name) {
+  for (const Entry& entry : table) {
+    if (same_text(entry.name, name)) return &entry;
+  }
+  return nullptr;
+}
+
+// Joins texts and integers into a message.
+template <typename... Pieces>
+std::string concat(const Pieces&... pieces) {
+  std::string text;
+  const auto append = [&text]<typename Piece>(const Piece& piece) {
+    if constexpr (std::integral<Piece>) {
+      text += std::to_string(piece);
+    } else {
+      text += piece;
+    }
+  };
+  (append(pieces), ...);
+  return text;
+}
+
+}  // namespace orvik::native

@@ -1,0 +1,71 @@
+#include "compiler/native/front/imports.h"
+
+#include "compiler/native/common/error.h"
+#include "compiler/native/common/text.h"
+#include "compiler/native/front/tokenizer.h"
+
+namespace orvik::native {
+namespace {
+
+constexpr int kMaxDepth = 8;
+constexpr std::string_view kPathSeparators = "/\\";
+
+bool has_path_sep(std::string_view path) {
+  return path.find_first_of(kPathSeparators) != std::string_view::npos;
+}
+
+std::string_view path_dir(std::string_view path) {
+  return has_path_sep(path) ? path.substr(0, path.find_last_of(kPathSeparators)) : "";
+}
+
+// What stands between the first two double quotes.
+std::string_view quoted_text(std::string_view text) {
+  take_until(text, '"');
+  const size_t end = text.find('"');
+  return end == std::string_view::npos ? "" : text.substr(0, end);
+}
+
+// A bare name is looked for beside the importer; any other path is used as it is written.
+std::string imported_path(const std::string& importer, std::string_view line) {
+  const std::string_view name = quoted_text(line);
+  if (name.empty()) {
+    throw CompileError(ExitCode::kInvalidImport,
+                       concat("bad import syntax in ", importer, ": ", line));
+  }
+  if (has_path_sep(name) || !has_path_sep(importer)) return std::string(name);
+  return concat(path_dir(importer), "/", name);
+}
+
+void append_expanded(std::string& out, const std::string& path, int depth, SourceFiles& files) {
+  if (depth > kMaxDepth) {
+    throw CompileError(ExitCode::kInvalidImport, "import nesting too deep at " + path);
+  }
+  if (!files.file_exists(path)) {
+    throw CompileError(ExitCode::kMissingSource, "cannot open source file: " + path);
+  }
+  const std::optional<std::string> file = files.read_file(path);
+  if (!file) throw CompileError(ExitCode::kFileFailure, "");
+
+  // As everywhere in the language, a text ends at its first zero byte.
+  std::string_view text = without_byte_order_mark(file->c_str());
+  out.reserve(out.size() + text.size() + 1);
+  while (!text.empty()) {
+    const std::string_view line = take_until(text, '\n');
+    if (const std::string_view code = trim_left(line); code.starts_with("import ")) {
+      append_expanded(out, imported_path(path, code), depth + 1, files);
+    } else {
+      out += line;
+    }
+    out += '\n';
+  }
+}
+
+}  // namespace
+
+std::string expand_imports(const std::string& path, SourceFiles& files) {
+  std::string text;
+  append_expanded(text, path, 0, files);
+  return text;
+}
+
+}  // namespace orvik::native

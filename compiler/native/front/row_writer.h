@@ -1,0 +1,77 @@
+// The parser's output: IR rows, and the temporaries and labels that they use.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <unordered_set>
+
+#include "compiler/native/front/symbols.h"
+#include "compiler/native/front/token_cursor.h"
+#include "compiler/native/ir/ir.h"
+
+namespace orvik::native {
+
+// Where the value of an expression is.
+struct Operand {
+  uint32_t id = 0;  // The number of a temporary, or the name of a variable.
+  bool is_temp = false;
+  StaticType type = {};
+};
+
+struct IrLabel {
+  uint32_t number;
+  std::string_view suffix = {};
+};
+
+class RowWriter {
+ public:
+  RowWriter(const TokenList& tokens, const TokenCursor& cursor);
+
+  Operand new_temp(StaticType type = {});
+  IrLabel new_label() { return {++label_counter_}; }
+
+  template <typename... Fields>
+  void ir_emit(std::string_view tag, const Fields&... fields) {
+    append(tag);
+    (add_field(fields), ...);
+    end_row();
+  }
+
+  // Writes a row whose first field is a new temporary, and returns that.
+  template <typename... Fields>
+  Operand emit_value(std::string_view tag, StaticType type, const Fields&... fields) {
+    const Operand result = new_temp(type);
+    ir_emit(tag, result, fields...);
+    return result;
+  }
+
+  Operand emit_integer(int64_t value) { return emit_value("CN", {}, "I", value); }
+  Operand emit_constant(const Constant& constant);
+
+  // Between these two, rows go to the functions rather than to the top level.
+  void begin_function(std::string_view name, std::span<const Operand> parameters);
+  void end_function();
+  bool in_function() const { return out_rows_ == &function_rows_; }
+
+  IrProgram finish() &&;
+
+ private:
+  void append(std::string_view text);
+  void append_number(int64_t number);
+  void add_field(std::string_view text);
+  void add_field(int64_t number);
+  void add_field(const Operand& operand);
+  void add_field(std::span<const Operand> operands);
+  void add_field(const IrLabel& label);
+  void end_row();
+
+  const TokenCursor& cursor_;
+  IrProgram function_rows_;
+  IrProgram main_rows_;
+  IrProgram* out_rows_ = &main_rows_;
+  uint32_t temp_counter_ = 0;
+  uint32_t label_counter_ = 0;
+  std::unordered_set<uint32_t> taken_temps_;  // A program that says `t1` gets no such temporary.
+};
+
+}  // namespace orvik::native
