@@ -5,7 +5,7 @@
 #include "compiler/native/driver.h"
 #include "support/windows/console.h"
 #include "support/windows/files.h"
-#include "support/windows/handle.h"
+#include "support/windows/paths.h"
 #include "support/windows/utf16.h"
 
 namespace orvik::native {
@@ -13,25 +13,14 @@ namespace {
 
 class WindowsHost : public Host {
  public:
-  bool file_exists(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  }
+  bool file_exists(const std::string& path) override { return is_file(widen(path)); }
 
   std::optional<std::string> read_file(const std::string& path) override {
     return orvik::read_file(widen(path));
   }
 
-  // Half an executable is worse than none, so what cannot be finished is deleted.
   bool write_file(const std::string& path, std::string_view bytes) override {
-    const std::wstring name = widen(path);
-    Handle file = own_file(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    if (write_all(file.get(), bytes)) return true;
-    file = Handle();
-    DeleteFileW(name.c_str());
-    return false;
+    return orvik::write_file(widen(path), bytes);
   }
 
   void print(std::string_view text) override { write_output(text); }

@@ -21,9 +21,13 @@ std::optional<std::string> read_file(const std::wstring& path) {
 }
 
 bool write_file(const std::wstring& path, std::string_view bytes) {
-  const Handle file = own_file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file && write_all(file.get(), bytes);
+  Handle file = own_file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  if (write_all(file.get(), bytes)) return true;
+  file = Handle();
+  DeleteFileW(path.c_str());
+  return false;
 }
 
 bool write_all(HANDLE file, std::string_view bytes) {
