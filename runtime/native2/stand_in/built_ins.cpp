@@ -1,4 +1,4 @@
-// Arguments and files as the runtime's values.
+// Arguments, files and the exit, on the runtime's values.
 #include "runtime/native2/stand_in/built_ins.h"
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 
 #include "support/windows/files.h"
 #include "support/windows/handle.h"
+#include "support/windows/paths.h"
 #include "support/windows/utf16.h"
 
 namespace orvik::native2 {
@@ -29,6 +30,8 @@ Rt2List* args() {
   return list;
 }
 
+bool fileexists(const char* path) { return is_file(widen(path)); }
+
 const char* fileread(const char* path) {
   const std::optional<std::string> bytes = read_file(widen(path));
   return bytes ? rt2_str_new(bytes->c_str()) : nullptr;
@@ -39,5 +42,7 @@ bool filewritebytes(const char* path, const Rt2List* bytes) {
   for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<char>(rt2_list_get(bytes, i));
   return write_file(widen(path), buffer);
 }
+
+void exit_with(int code) { ExitProcess(code); }
 
 }  // namespace orvik::native2

@@ -173,8 +173,9 @@ class Stress {
 
   Node* new_range(int64_t count) {
     Node* list = add({Kind::kList, call(rt2_range, 0, count, 1)});
-    for (Value i = 0; i < static_cast<Value>(count); ++i)
+    for (Value i = 0; i < static_cast<Value>(count); ++i) {
       list->items.push_back(add({Kind::kRaw, i}));
+    }
     return list;
   }
 
