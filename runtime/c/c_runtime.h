@@ -166,8 +166,8 @@ Val rt_re_replace(Val text, Val pattern, Val replacement);
 // Native libraries. ffi_call(lib, "f", [a, b], ["i32", "f64[]"], "u32") is generated as
 //
 //   ({ void *_fp = rt_ffi_sym(lib, v_str_lit("f")); Val _oa1[2] = {a, b};
-//      rt_ffi_result(v_int(((uint32_t (*)(int32_t, double *))_fp)(
-//          rt_ffi_i32(_oa1, 0), rt_ffi_f64_array(_oa1, 1)))); })
+//      uint32_t _fr = ((uint32_t (*)(int32_t, double *))_fp)(
+//          rt_ffi_i32(_oa1, 0), rt_ffi_f64_array(_oa1, 1)); rt_ffi_result(v_int(_fr)); })
 //
 // which leaves the calling convention to the C compiler. Each converter returns the C type of its
 // argument, and raises FFIError for a value of the wrong kind or out of range. A result is wrapped

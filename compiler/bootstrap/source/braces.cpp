@@ -1,0 +1,105 @@
+#include "compiler/bootstrap/source/braces.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compiler/bootstrap/lexer/lexeme.h"
+#include "compiler/bootstrap/source/lines.h"
+#include "support/concat.h"
+
+namespace orvik::bootstrap {
+namespace {
+
+constexpr size_t kIndentWidth = 4;
+constexpr std::string_view kBlockHeads[] = {"if",    "else",   "elif", "while", "for",     "def",
+                                            "class", "switch", "try",  "catch", "finally", "{"};
+
+bool mi_has_brace_style(std::string_view text) {
+  return std::ranges::any_of(lines_of(text), [](std::string_view line) {
+    const std::string_view code = mi_trim(line);
+    return line.starts_with('}') ||
+           (code.ends_with('{') && first_lexeme(code).kind != Lexeme::kComment);
+  });
+}
+
+// Removes the first line from `text`. A string that spans lines makes them one.
+std::string_view take_line(std::string_view& text) {
+  size_t end = 0;
+  while (end < text.size() && text[end] != '\n') end += first_lexeme(text.substr(end)).text.size();
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(std::min(end + 1, text.size()));
+  return line;
+}
+
+class Normaliser {
+ public:
+  void convert(std::string_view line, std::string& out) {
+    std::string_view rest = mi_rtrim(line.substr(mi_indent_of(line).size()));
+    std::string body = take_closing_braces(rest);
+    const size_t width = mi_lead(line) + kIndentWidth * depth_;
+    const bool ends_with_brace = follow_braces(rest);
+    body += rest;
+    body.erase(0, mi_indent_of(body).size());
+
+    // Deeper blocks keep their braces, which the translator refuses, so the text cannot blow up.
+    if (ends_with_brace && is_block_head(body) && depth_ < kMaxNesting) {
+      open_.back() = kBlock;
+      ++depth_;
+      body.pop_back();
+      body.resize(mi_rtrim(body).size());
+    }
+    if (!body.empty()) out.append(width, ' ');
+    append(out, body, '\n');
+  }
+
+ private:
+  enum Brace { kBlock, kKept };
+
+  static bool is_block_head(std::string_view body) {
+    return std::ranges::count(kBlockHeads, body.substr(0, body.find(' '))) > 0 &&
+           (body[0] != '{' || body.size() == 1);
+  }
+
+  // Removes the braces that `rest` begins with, and returns those of them that close no block.
+  std::string take_closing_braces(std::string_view& rest) {
+    std::string kept;
+    for (; rest.starts_with('}'); rest.remove_prefix(1)) {
+      if (close_brace() == kKept) kept += '}';
+    }
+    return kept;
+  }
+
+  // Opens and closes the braces in the code of `rest`. True if its very last character opens one.
+  bool follow_braces(std::string_view rest) {
+    std::string_view last;
+    for (; !rest.empty(); rest.remove_prefix(last.size())) {
+      last = first_lexeme(rest).text;
+      if (last == "{") open_.push_back(kKept);
+      if (last == "}") close_brace();
+    }
+    return last == "{";
+  }
+
+  Brace close_brace() {
+    if (open_.empty()) return kKept;
+    const Brace closed = open_.back();
+    open_.pop_back();
+    if (closed == kBlock) --depth_;
+    return closed;
+  }
+
+  std::vector<Brace> open_;
+  int depth_ = 0;  // How many of the open braces are blocks.
+};
+
+}  // namespace
+
+std::string mi_brace_to_indent(std::string_view text) {
+  if (!mi_has_brace_style(text)) return std::string(text);
+  std::string out;
+  Normaliser normaliser;
+  while (!text.empty()) normaliser.convert(take_line(text), out);
+  return out;
+}
+
+}  // namespace orvik::bootstrap

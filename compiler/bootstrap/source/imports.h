@@ -1,0 +1,31 @@
+// Joins a script and the modules that it imports into one text.
+//
+// A module's text goes in front of the script, once, with a prefix on its symbols. Each import line
+// then becomes ordinary declarations:
+//
+//     import geo                 var geo = orvikc_module("geo", {"area": mi_geo_area})
+//     from geo import area       var area = mi_geo_area
+//
+// A class is not a value, so a `from` line binds nothing for one. The class gets the prefix too,
+// and every `new` and every base that names it is rewritten.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "compiler/bootstrap/environment.h"
+#include "compiler/bootstrap/source/modules.h"
+#include "compiler/bootstrap/source/renaming.h"
+
+namespace orvik::bootstrap {
+
+struct Expansion {
+  std::string text;
+  NameMap display_names;  // For each imported class, from its name in `text` to its own name.
+};
+
+// A missing module is reported, and its import line stays in the text.
+Expansion mi_expand_imports(std::string_view script, const SearchRoots& roots,
+                            Environment& environment);
+
+}  // namespace orvik::bootstrap

@@ -1,0 +1,71 @@
+// The match statement. Its subject is stored in _mN, and each arm is a C `if` that runs only while
+// _mN_done is 0. It is no C `switch`, so `break` in an arm leaves the loop around it.
+#include <utility>
+
+#include "compiler/bootstrap/translate/c_text.h"
+#include "compiler/bootstrap/translate/statement_translator.h"
+
+namespace orvik::bootstrap {
+
+// match = ("match" | "switch") expression ("{" arms "}" | indent arms dedent | arms)
+void StatementTranslator::gen_match() {
+  Lexer::Levels outside = tokens_.levels();
+  const size_t sw_ind = tokens_.top_ind();
+  tokens_.scan();
+  const std::string value = parse_expr();
+  const std::string subject = concat("_m", ++context_.gtmp);
+  const bool in_braces = tokens_.accept("{");
+  out("Val ", subject, " = ", value, ";\nint ", subject, "_done = 0;\n");
+  gen_arms(subject, sw_ind);
+
+  // A dedent to below the keyword's line belongs to the enclosing block.
+  while (tokens_.at(Token::kDedent) && tokens_.top_ind() >= sw_ind) tokens_.scan();
+  if (in_braces && tokens_.at("}")) {
+    close_brace(std::move(outside));
+  } else if (tokens_.top_ind() > sw_ind && !tokens_.at_layout()) {
+    // A statement stands among the arms. The end of its line must not end the enclosing block.
+    tokens_.restore_levels(std::move(outside));
+  }
+}
+
+// arms = {"case" label [":"] block} [("default" | "else") [":"] block]
+void StatementTranslator::gen_arms(const std::string& subject, size_t sw_ind) {
+  while (!tokens_.exhausted()) {
+    tokens_.enter_indented_block();
+    while (tokens_.at(Token::kDedent) && tokens_.top_ind() > sw_ind) tokens_.scan();
+    if (tokens_.accept("case")) {
+      gen_case(subject);
+      continue;
+    }
+    if (tokens_.accept("default") || tokens_.accept("else")) {
+      tokens_.accept(":");
+      out("if (", subject, "_done == 0) {\n");
+      gen_c_block();
+    }
+    return;
+  }
+}
+
+// label = enum-type "." member | "_" | name | expression that does not begin with a word
+void StatementTranslator::gen_case(const std::string& subject) {
+  std::string_view name;
+  std::string value;
+  if (!tokens_.at(Token::kWord)) {
+    value = parse_expr();
+  } else if (const std::string_view word = tokens_.take(); tokens_.accept(".")) {
+    value = body_.var_ref(enum_member(word, tokens_.take()));
+  } else if (word != "_") {
+    name = word;
+  }
+  tokens_.accept(":");
+
+  out("if (", subject, "_done == 0");
+  if (!value.empty()) out(" && rt_truth(rt_cmp(", subject, ", ", value, ", \"==\"))");
+  out(") {\n");
+  body_.open_block(Body::kPlainBlock);
+  if (!name.empty()) declare(name, subject);
+  out(subject, "_done = 1;\n");
+  gen_rest_of_c_block();
+}
+
+}  // namespace orvik::bootstrap
