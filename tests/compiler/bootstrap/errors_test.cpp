@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+
+#include "support/concat.h"
+#include "tests/compiler/bootstrap/fixture.h"
+
+namespace orvik::bootstrap {
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+
+std::vector<std::string> errors_of(std::string_view script) {
+  FakeEnvironment environment;
+  EXPECT_FALSE(environment.compile(script)) << script;
+  return environment.lines;
+}
+
+// Each script, and its one error from the line number on.
+constexpr Case kErrors[] = {
+    {"a = '好'\n    b", "2 行: 意外的缩进开始 pos= 12  tok=[  ] type= 6  ind= 0|4|"},
+    {"a; b", "1 行: 无法识别的语句 [ ; ] type= 4  pos= 2"},
+    {"if a:\n  b", "1 行: 无法识别的语句 [ : ] type= 4  pos= 5"},
+    {"a = 1 ** 2", "1 行: 表达式错误 token= *"},
+    {"a = f(1,)", "1 行: 表达式错误 token= )"},
+    {"a = [1 2]", "1 行: 数组字面量需要 ]"},
+    {"a = range(1\n", "2 行: 期望  )  实际  "},
+    {"a = 1\nlen(a) = 1", "2 行: 不能赋值的表达式"},
+    {"a + b -= 1", "1 行: 不能赋值的表达式"},
+    {"a[1:] = 1", "1 行: 不能赋值的表达式"},
+    {"class C\n  def m() set self = 1", "2 行: 不能赋值的表达式"},
+
+    {"def 1", "1 行: def 后需要函数名"},
+    {"def f(a,)", "1 行: 参数名应为标识符"},
+    {"class C\n  def m()\n    def f()", "3 行: 方法内暂不支持嵌套函数"},
+    {"def f()\n  def g()\n    def h()", "3 行: 暂不支持两层以上嵌套函数"},
+    {"def f()\n  nonlocal a = 1", "2 行: nonlocal 只能指向外层局部： a"},
+
+    {"for 1 in a", "1 行: for/each 后需要迭代变量"},
+    {"each a of b", "1 行: for/each 需要 in"},
+    {"for a in range", "1 行: range 需要 ("},
+    {"for a in range(1, 2)", "1 行: range 需要 )"},
+    {"a\nelse", "2 行:  else  需要紧跟在 if 块后"},
+    {"if a {} else {} elif b {}", "1 行:  elif  需要紧跟在 if 块后"},
+    {"raise 'K'", "1 行: raise 后需要异常类型名"},
+    {"try {}\ncatch e {}\ncatch K e {}", "3 行: 捕获全部异常的 catch 之后不能再有 catch"},
+
+    {"enum 1", "1 行: enum 后需要类型名"},
+    {"enum E A", "1 行: enum 需要缩进块或大括号块"},
+    {"enum E { A", "1 行: enum 成员名应为标识符"},
+    {"enum E { A = 1.5 }", "1 行: enum 成员值必须是整数字面量"},
+    {"enum E { A = 9223372036854775807, B }", "1 行: enum 成员值必须是整数字面量"},
+    {"enum E { , }", "1 行: enum 至少需要一个成员"},
+    {"struct {", "1 行: struct 后需要结构体名"},
+    {"struct S var a", "1 行: struct 需要缩进块或大括号块"},
+    {"struct S { var 1 }", "1 行: struct 字段名应为标识符"},
+    {"struct S { var a, var b }", "1 行: struct 体内只支持 var 字段 [ , ]"},
+    {"struct S { ; }", "1 行: struct 至少需要一个字段"},
+    {"def f()\n  struct S { var a }", "2 行: struct 不能定义在函数内"},
+    {"def f()\n  class C\n    var a", "2 行: class 不能定义在函数内"},
+    {"class 1", "1 行: class 后需要类名"},
+    {"class C { var a }", "1 行: class 需要缩进块"},
+    {"class C\n  def 1", "2 行: 方法名应为标识符"},
+    {"class C\n  a = 1", "2 行: class 体内未知语句 [ a ]"},
+    {"class C\n  var a = self.b", "2 行: 字段默认值不能使用 self"},
+    {"class C\n  def m() super().a", "2 行: super 后必须是方法调用"},
+    {"class C\n  def m() super()", "2 行: super 后必须是方法调用"},
+    {"super().m()", "1 行: super 只能在方法内使用"},
+
+    {"ffi_call(l, 'f', [1], ['int'])", "1 行: ffi_call 未知的参数类型： int"},
+    {"ffi_call(l, 'f', [1], ['void'])", "1 行: ffi_call 未知的参数类型： void"},
+    {"ffi_call(l, 'f', [], [], 'f64[]')", "1 行: ffi_call 未知的返回类型： f64[]"},
+    {"ffi_call(l, 'f', [1, 2], ['i32'])", "1 行: ffi_call 的参数与 argtypes 个数不一致"},
+    {"ffi_call(l, 'f', [], [], 'i32', 0)", "1 行: ffi_call 最多接受 5 个参数"},
+};
+
+TEST(CompileErrors, AreFollowedByTheFailureLine) {
+  for (const auto& [script, error] : kErrors) {
+    EXPECT_THAT(errors_of(script),
+                ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
+        << script;
+  }
+}
+
+TEST(CompileErrors, DoNotInterruptTheirStatement) {
+  EXPECT_THAT(
+      errors_of("set a[1 2 3 4\nset b"),
+      ElementsAre("a.orvik : 第 1 行: 期望  ]  实际  2", "a.orvik : 第 1 行: 期望  =  实际  3",
+                  "a.orvik : 第 2 行: 编译失败，不生成产物"));
+}
+
+TEST(CompileErrors, OfThePrescanPreventTheTranslation) {
+  EXPECT_THAT(errors_of("a;\nclass C(A, B)"),
+              ElementsAre("a.orvik : 第 2 行: 期望  )  实际  ,",
+                          "a.orvik : 第 1 行: 编译失败，不生成产物"));
+}
+
+TEST(CompileErrors, SetWithoutAValueEndsAtOnce) {
+  EXPECT_THAT(errors_of("set a 1"), ElementsAre("a.orvik : 第 1 行: set 缺 ="));
+}
+
+}  // namespace
+}  // namespace orvik::bootstrap
