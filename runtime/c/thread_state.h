@@ -55,7 +55,10 @@ jmp_buf* rt_try_begin(void);
 RT_NORETURN void rt_stack_exhausted(void);
 
 // `name` must outlive the call.
-static inline void rt_trace_push(const char* name, int32_t line) {
+//
+// Returns the new depth. It must not be void: generated code calls it first in a statement
+// expression, where tcc never frees the register of a void result, and then builds wrong arguments.
+static inline int32_t rt_trace_push(const char* name, int32_t line) {
   ThreadState* thread = RT_THREAD();
   if (RT_STACK_POSITION() < thread->stack_limit) rt_stack_exhausted();
   const int32_t depth = thread->trace_depth++;
@@ -63,6 +66,7 @@ static inline void rt_trace_push(const char* name, int32_t line) {
     thread->trace_name[depth] = name;
     thread->trace_line[depth] = line;
   }
+  return depth + 1;
 }
 
 static inline void rt_trace_pop(void) {
