@@ -37,3 +37,31 @@ function(orvik_copy target)
   add_custom_target(${target} DEPENDS ${copies})
   add_dependencies(products ${target})
 endfunction()
+
+# orvik_script_program(SCRIPT COMPILER tcc32|gcc [MODULES FILE...])
+# Translates SCRIPT with orvikc, and has COMPILER build the C that it leaves into the programs
+# folder. MODULES are the files that the script imports.
+function(orvik_script_program script)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" COMPILER MODULES)
+  cmake_path(ABSOLUTE_PATH script)
+  cmake_path(GET script STEM name)
+  set(program ${ORVIK_PROGRAMS}/${name}.exe)
+  if(arg_COMPILER STREQUAL "tcc32")
+    set(compile ${ORVIK_WINE} ${ORVIK_TCC32})
+    set(compiler_dependencies tcc32 ${ORVIK_TCC32})
+  else()
+    set(compile ${CMAKE_C_COMPILER} -O2 -static -s)
+  endif()
+
+  # orvikc always writes out2.c into its current folder, so each program gets its own.
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  file(MAKE_DIRECTORY ${folder} ${ORVIK_PROGRAMS})
+  add_custom_command(OUTPUT ${program} COMMENT "Building ${name}.exe"
+    DEPENDS ${script} ${arg_MODULES} toolchain orvikc ${ORVIK_HOME}/orvik/c_runtime.c
+      ${compiler_dependencies}
+    COMMAND ${ORVIK_WINE} $<TARGET_FILE:orvikc> build Z:${script}
+    COMMAND ${compile} out2.c -o ${program}
+    WORKING_DIRECTORY ${folder} VERBATIM)
+  add_custom_target(${name}_program DEPENDS ${program})
+  add_dependencies(products ${name}_program)
+endfunction()
