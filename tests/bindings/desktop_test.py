@@ -5,7 +5,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from harness import windows_path, write
+from harness import wait_for, windows_path, write
 from harness.dll import BindingCase, Library, Process, wide
 
 CF_UNICODETEXT = 13
@@ -14,14 +14,6 @@ IDOK, IDCANCEL = 1, 2
 WM_SETTEXT, WM_COMMAND, CB_GETCOUNT, CB_GETLBTEXT = 0x0C, 0x111, 0x146, 0x148
 FILTER_BOX, NAME_BOXES = 0x470, (0x47C, 0x480)
 WS_VISIBLE_POPUP = 0x90000000
-
-
-def wait_for(find):
-    deadline = time.monotonic() + 60
-    while not (found := find()):
-        assert time.monotonic() < deadline, "waited in vain"
-        time.sleep(0.02)
-    return found
 
 
 class DesktopTest(BindingCase):
