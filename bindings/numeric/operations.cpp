@@ -107,8 +107,9 @@ ORVIK_EXPORT oa_array* oa_matmul(const oa_array* a, const oa_array* b) {
     for (; k + kRowsPerPass <= rows(b); k += kRowsPerPass) {
       add_scaled_rows<kRowsPerPass>(row(result, i), row(b, k), row(a, i) + k, columns(b));
     }
-    for (; k < rows(b); ++k)
+    for (; k < rows(b); ++k) {
       add_scaled_rows<1>(row(result, i), row(b, k), row(a, i) + k, columns(b));
+    }
   }
   return result;
 }
