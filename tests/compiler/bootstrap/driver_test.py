@@ -5,7 +5,7 @@ import shutil
 import unittest
 from pathlib import Path
 
-from harness import HOME, ORVIKC, wine, write
+from harness import HOME, ORVIKC, build, wine, write
 
 USAGE = "用法：orvikc [run|build] <脚本> [-o 输出]  或  orvikc version\n"
 
@@ -56,6 +56,10 @@ class BuildTest(unittest.TestCase):
         for name in ["%OS%&x.exe", "orvikc.exe", "cmd", "out2_tcc.exe"]:
             result = wine(ORVIKC, "run", "a.orvik", "-o", name)
             self.assertEqual((result.code, result.out), (7, f"a.orvik : 已生成  {name}\nbuilt\n"))
+
+    def test_long_expressions_get_through_the_c_compiler(self):
+        write("a.orvik", f"var a = {list(range(5000))}\nprint(a[4999], 1{' + 1' * 4999})")
+        self.assertEqual(wine(build("a.orvik", "tcc64")).check().out, "4999 5000\n")
 
     def test_a_compile_error_touches_no_file(self):
         write("a.orvik", "print(1)\n" + "a.b(new C(" * 1000)
