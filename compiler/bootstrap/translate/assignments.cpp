@@ -15,7 +15,7 @@ std::string object_in(std::string_view value) {
 // var = "var" name ["=" expression]
 void StatementTranslator::gen_var() {
   tokens_.scan();
-  const std::string_view name = tokens_.take();
+  const std::string_view name = tokens_.take_name();
   declare(name, tokens_.accept("=") ? parse_expr() : std::string(kNullValue));
 }
 
@@ -29,32 +29,31 @@ void StatementTranslator::declare(std::string_view name, std::string_view value)
 // set = "set" name ["[" expression "]" | "." attribute] "=" expression
 void StatementTranslator::gen_set() {
   tokens_.scan();
-  const std::string name(tokens_.take());
-  const std::string variable = names_self(name) ? std::string(kSelfValue) : body_.var_ref(name);
+  const std::string name(tokens_.take_name());
+  const bool is_self = names_self(name);
+  Expression place{is_self ? std::string(kSelfValue) : body_.var_ref(name)};
   if (tokens_.accept("[")) {
-    const std::string index = parse_expr();
+    place.target = {.kind = Target::kElement, .base = place.code, .key = parse_expr()};
     tokens_.expect_op("]");
     tokens_.expect_op("=");
-    store({"", {Target::kElement, variable, index}}, parse_expr());
+    store(place, parse_expr());
   } else if (tokens_.accept(".")) {
-    const std::string attribute(tokens_.take());
+    const std::string_view attribute = tokens_.take_name();
     tokens_.expect_op("=");
-    const std::string object = names_self(name) ? std::string(kSelfObject) : object_in(variable);
-    out(set_field(object, attribute, parse_expr()));
+    out(set_field(is_self ? kSelfObject : object_in(place.code), attribute, parse_expr()));
   } else {
     if (!tokens_.require("=", "set 缺 =")) throw Diagnostics::Abandoned();
-    const bool is_receiver = names_self(name) && body_.kind() == Body::kMethod;
-    store({body_.var_ref(name), {is_receiver ? Target::kNone : Target::kVariable, "", name}},
-          parse_expr());
+    if (!is_self) place.target = {.kind = Target::kVariable, .key = name};
+    store(place, parse_expr());
   }
-  if (!body_.has_locals() && !names_self(name)) program_.gvars.add(name);
+  if (!body_.has_locals()) program_.gvars.add(name);
 }
 
 // The `["set"] name "="` after `global` or `nonlocal`. Without the "=" they do nothing.
 std::optional<std::string_view> StatementTranslator::parse_outer_assignment() {
   tokens_.scan();
   tokens_.accept("set");
-  const std::string_view name = tokens_.take();
+  const std::string_view name = tokens_.take_name();
   if (!tokens_.accept("=")) return std::nullopt;
   return name;
 }

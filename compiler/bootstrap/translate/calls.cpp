@@ -41,7 +41,7 @@ std::string ExpressionTranslator::parse_call(const std::string& name) {
 
 // new = "new" class arguments
 std::string ExpressionTranslator::parse_new() {
-  const std::string_view class_name = tokens_.take();
+  const std::string_view class_name = tokens_.take_name();
   tokens_.expect_op("(");
   return call_expr("rt_new", quoted(class_name), parse_arguments());
 }
@@ -52,7 +52,7 @@ std::string ExpressionTranslator::parse_super() {
   tokens_.expect_op("(");
   tokens_.expect_op(")");
   if (!tokens_.require(".", kNeedsCall)) return {};
-  const std::string_view method = tokens_.take();
+  const std::string_view method = tokens_.take_name();
   if (!tokens_.require("(", kNeedsCall)) return {};
   if (body_.kind() != Body::kMethod) tokens_.error("super 只能在方法内使用");
   return call_expr("rt_supercall",
@@ -77,7 +77,7 @@ Expression ExpressionTranslator::parse_suffixes(Expression base) {
 
 // member = name [arguments]
 auto ExpressionTranslator::parse_member(Target& target) -> Wrapping {
-  const std::string_view name = tokens_.take();
+  const std::string_view name = tokens_.take_name();
   if (tokens_.accept("(")) {
     Wrapping call = with_arguments("rt_method", parse_arguments());
     call.after.insert(0, concat(", ", quoted(name)));

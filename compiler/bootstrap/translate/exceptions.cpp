@@ -35,11 +35,11 @@ void StatementTranslator::gen_try() {
 bool StatementTranslator::gen_catch(bool is_first) {
   tokens_.scan();
   // After an empty block, a word on the next line is the next statement.
-  const auto take_name = [this] {
+  const auto word_on_this_line = [this] {
     return tokens_.at(Token::kWord) && tokens_.continues_line() ? tokens_.take() : "";
   };
-  const std::string_view first = take_name();
-  const std::string_view second = take_name();
+  const std::string_view first = word_on_this_line();
+  const std::string_view second = word_on_this_line();
   const std::string_view kind = second.empty() ? "" : first;
   const std::string_view variable = second.empty() ? first : second;
   if (!variable.empty()) tokens_.accept(",");

@@ -53,7 +53,7 @@ void StatementTranslator::gen_case(const std::string& subject) {
   if (!tokens_.at(Token::kWord)) {
     value = parse_expr();
   } else if (const std::string_view word = tokens_.take(); tokens_.accept(".")) {
-    value = body_.var_ref(enum_member(word, tokens_.take()));
+    value = body_.var_ref(enum_member(word, tokens_.take_name()));
   } else if (word != "_") {
     name = word;
   }

@@ -86,7 +86,7 @@ Expression ExpressionTranslator::parse_name() {
   if (name == "str" || name == "int") name.insert(0, "to_");
   if (tokens_.at(".") && context_.genum_types.contains(name)) {
     tokens_.scan();
-    name = enum_member(name, tokens_.take());
+    name = enum_member(name, tokens_.take_name());
   }
   if (name == "new") return {parse_new()};
   if (name == "super") return {parse_super()};

@@ -16,6 +16,11 @@ void Tokens::expect_op(std::string_view op) {
   scan();
 }
 
+std::string_view Tokens::take_name() {
+  if (text().empty()) error("缺少名称");
+  return take();
+}
+
 bool Tokens::require(std::string_view text, std::string_view message) {
   if (accept(text)) return true;
   error(message);

@@ -36,6 +36,9 @@ class Tokens : public Lexer {
   // Moves on by one token, which is an error unless it is `op`.
   void expect_op(std::string_view op);
 
+  // Any token with text may serve as a name. A dedent may not, or its block would never end.
+  std::string_view take_name();
+
   // These move past the wanted token, or report `message` and stay.
   bool require(std::string_view text, std::string_view message);
   std::optional<std::string_view> require_word(std::string_view message);

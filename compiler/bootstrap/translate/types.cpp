@@ -143,7 +143,7 @@ void StatementTranslator::gen_class() {
     if (tokens_.accept("def")) {
       gen_method(*name, members);
     } else if (tokens_.accept("var")) {
-      parse_field_default(tokens_.take(), members);
+      parse_field_default(tokens_.take_name(), members);
     } else {
       return tokens_.error("class 体内未知语句 [", tokens_.text(), ']');
     }
