@@ -14,7 +14,12 @@ def cost_of_checking(files, file_size):
 
 
 def rows():
-    whole, tenth = cost_of_checking(200, 10_000), cost_of_checking(20, 10_000)
-    yield compare("2 MB in 200 files / a tenth of the files", whole, tenth, at_most=12)
-    whole, tenth = cost_of_checking(1, 1_000_000), cost_of_checking(1, 100_000)
-    yield compare("1 MB in one file / a tenth of the file", whole, tenth, at_most=12)
+    # Starting a 32-bit program can cost more than the checking, so it is shown beside the ratio.
+    start = cost_of_checking(1, 100)
+    for name, whole, tenth in (
+        ("2 MB in 200 files / a tenth of the files", (200, 10_000), (20, 10_000)),
+        ("1 MB in one file / a tenth of the file", (1, 1_000_000), (1, 100_000)),
+    ):
+        row = compare(name, cost_of_checking(*whole), cost_of_checking(*tenth), at_most=12)
+        row.detail += f"; starting takes {start.seconds * 1000:.0f} ms"
+        yield row
