@@ -1,4 +1,4 @@
-"""Builds and runs every example of docs/language.md, and holds it to its `# expect:` comments.
+"""Builds and runs every example of the README and the guide, and holds it to its comments.
 
 The word after the opening fence chooses the compiler. An example that begins with `# NAME.orvik` is
 a module for those after it.
@@ -15,7 +15,7 @@ BUILDERS = {"orvik": "tcc64", "tarn": "tarnc"}
 
 class GuideTest(unittest.TestCase):
     def test_examples(self):
-        guide = (ROOT / "docs/language.md").read_text()
+        guide = (ROOT / "README.md").read_text() + (ROOT / "docs/language.md").read_text()
         examples = re.findall(r"^```(\w+)\n(.*?)^```$", guide, re.MULTILINE | re.DOTALL)
         self.assertTrue(examples)
         for dialect, text in examples:
