@@ -11,7 +11,7 @@ typedef union Chunk {
 
 static Chunk* g_rt_chunks;
 
-void rt_arena_refill(ThreadState* thread) {
+static void start_chunk(ThreadState* thread) {
   size_t size = thread->arena_chunk_size ? thread->arena_chunk_size : kFirstChunkSize;
   if (size < kLargestChunkSize) size *= 2;
   Chunk* chunk = malloc(size);
@@ -25,11 +25,11 @@ void rt_arena_refill(ThreadState* thread) {
   thread->arena_chunk_size = size;
 }
 
-// `size` is at most kMaxArenaBlock.
+// `size` is far below that of a chunk.
 void* rt_arena_alloc(size_t size) {
   ThreadState* thread = RT_THREAD();
   size = (size + kBlockAlignment - 1) & ~(size_t)(kBlockAlignment - 1);
-  if ((size_t)(thread->arena_end - thread->arena_next) < size) rt_arena_refill(thread);
+  if ((size_t)(thread->arena_end - thread->arena_next) < size) start_chunk(thread);
   void* block = thread->arena_next;
   thread->arena_next += size;
   return block;

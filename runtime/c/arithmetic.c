@@ -1,4 +1,4 @@
-// Arithmetic and logic for every mix of operands; operators.h has already taken the plain cases.
+// Arithmetic for every mix of operands; operators.h has already taken the plain cases.
 // A float on either side makes the result a float, and ints never wrap.
 #include <math.h>
 
@@ -16,7 +16,7 @@ static int64_t rt_int_sub(int64_t a, int64_t b) {
   return a - b;
 }
 
-int64_t rt_int_mul(int64_t a, int64_t b) {
+static int64_t rt_int_mul(int64_t a, int64_t b) {
   // The rough product settles all but the cases near the limits, which take a division.
   const double rough = (double)a * (double)b, safe = 9e18;
   const int64_t product = (int64_t)((uint64_t)a * (uint64_t)b);
@@ -26,7 +26,7 @@ int64_t rt_int_mul(int64_t a, int64_t b) {
 }
 
 Val rt_add_any(Val a, Val b) {
-  if (RT_BOTH(a, b, V_STR)) return rt_str_concat(rt_text_of(&a), rt_text_of(&b));
+  if (RT_BOTH(a, b, V_STR)) return rt_string_joined(rt_text_of(&a), rt_text_of(&b));
   if (EITHER(a, b, V_STR)) rt_abort("TypeError: 不能将字符串与数字相加（请用 to_str() 显式转换）");
   if (EITHER(a, b, V_FLOAT)) return v_float(rt_as_float(a) + rt_as_float(b));
   return v_int(rt_int_add(RT_AS_INT(a), RT_AS_INT(b)));
@@ -66,7 +66,7 @@ Val rt_mod_any(Val a, Val b) {
   return v_int(remainder && (remainder ^ divisor) < 0 ? remainder + divisor : remainder);
 }
 
-Val rt_idiv(Val a, Val b) {
+Val rt_idiv_any(Val a, Val b) {
   const int64_t dividend = RT_AS_INT(a), divisor = RT_AS_INT(b);
   if (divisor == 0) rt_throw("ZeroDivisionError", "division by zero");
   if (divisor == -1 && dividend == INT64_MIN) rt_overflow();
@@ -77,16 +77,4 @@ Val rt_neg(Val a) {
   if (a.t != V_FLOAT) return v_int(rt_int_sub(0, RT_AS_INT(a)));
   a.i ^= INT64_MIN;  // the sign bit, which tcc's minus would not set on a zero
   return a;
-}
-
-Val rt_not(Val a) { return v_bool(!rt_truth(a)); }
-
-Val rt_and(Val a, Val b) {
-  if (rt_truth(a)) return b;
-  return a;
-}
-
-Val rt_or(Val a, Val b) {
-  if (rt_truth(a)) return a;
-  return b;
 }

@@ -21,6 +21,7 @@
 extern "C" {
 #endif
 
+#include "runtime/c/boxes.h"
 #include "runtime/c/operators.h"
 #include "runtime/c/thread_state.h"
 #include "runtime/c/value.h"
@@ -38,7 +39,7 @@ Val rt_type(Val v);
 const char* rt_str_intern(const char* text);
 Val rt_val_dup(Val v);
 void rt_val_free(Val v);  // only for a value that nothing else can hold
-void rt_shutdown(void);   // the exit handler
+void rt_shutdown(void);   // the exit handler; nothing may be called after it
 Val rt_mem(void);
 Val rt_gc(void);
 
@@ -107,7 +108,7 @@ Val rt_dict_len(Val d);
 Val rt_dict_keys(Val d);
 Val rt_dict_values(Val d);
 
-// Functions, classes and modules. `args` holds `n` values.
+// Functions, classes and modules. `env` holds boxes, and `args` holds `n` values.
 Val rt_fn_new(FnCode fn, Val** env, int nenv, const char* name, int nparams);
 Val rt_call(Val f, Val* args, int n);
 int reg_class(ClassInfo* ci);

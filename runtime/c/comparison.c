@@ -8,6 +8,7 @@ bool rt_number_less(Val a, Val b) {
 
 static bool same_text(const char* a, const char* b) {
   if (a == b) return true;
+  if (!a || !b) return !*(a ? a : b);
   const uint32_t size = RT_HEAD(a)->size;
   return a[0] == b[0] && size == RT_HEAD(b)->size && memcmp(a, b, size) == 0;
 }
@@ -15,7 +16,7 @@ static bool same_text(const char* a, const char* b) {
 // Numbers and strings by value; containers, objects and functions by identity.
 bool rt_same_key(const Val* a, const Val* b) {
   if (RT_IS_INTEGER(*a) && RT_IS_INTEGER(*b)) return a->i == b->i;
-  if (RT_BOTH(*a, *b, V_STR)) return same_text(rt_text_of(a), rt_text_of(b));
+  if (RT_BOTH(*a, *b, V_STR)) return same_text(a->s, b->s);
   if (rt_is_num(a->t) && rt_is_num(b->t)) return rt_as_float(*a) == rt_as_float(*b);
   if (a->t != b->t || a->t == V_MOD) return false;
   return a->t == V_NULL || a->o == b->o;
@@ -61,8 +62,10 @@ int rt_val_order(Val a, Val b) {
 }
 
 Val rt_cmp_any(Val a, Val b, int accepted) {
-  if (accepted == kEqual) return v_bool(rt_val_equal(a, b));
-  if (accepted == (kLess | kGreater)) return v_bool(!rt_val_equal(a, b));
+  if (accepted == kEqual || accepted == (kLess | kGreater)) {
+    const bool equal = RT_BOTH(a, b, V_STR) ? same_text(a.s, b.s) : rt_val_equal(a, b);
+    return v_bool(equal == (accepted == kEqual));
+  }
   const int order = rt_val_order(a, b);
   if (order == kUnordered) rt_abort("类型不可比较");
   if (!accepted) rt_abort("未知比较运算符");

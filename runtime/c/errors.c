@@ -34,18 +34,13 @@ static const char* kind_of_abort(const char* message) {
 // Taken and never released, so that of two threads that fail together only one reports.
 static volatile int32_t g_rt_lock_failure;
 
-RT_NORETURN static void end_with_error(ThreadState* thread, const char* kind, const char* message) {
+void rt_abort_as(const char* kind, const char* message) {
   rt_spin_lock(&g_rt_lock_failure);
-  rt_err_print(thread, kind, message);
+  rt_err_print(rt_tls(), kind, message);
   rt_exit_at_once(1);
 }
 
-void rt_abort_on(ThreadState* thread, const char* message) {
-  end_with_error(thread, kind_of_abort(message), message ? message : "");
-}
-
-void rt_abort(const char* message) { rt_abort_on(rt_tls(), message); }
-void rt_abort_as(const char* kind, const char* message) { end_with_error(rt_tls(), kind, message); }
+void rt_abort(const char* message) { rt_abort_as(kind_of_abort(message), message ? message : ""); }
 void rt_out_of_memory(void) { rt_abort("内存不足"); }
 void rt_overflow(void) { rt_abort("整数溢出：超出 64 位有符号整数范围"); }
 void rt_stack_exhausted(void) { rt_abort_as("RecursionError", "递归层数过深"); }
@@ -66,7 +61,7 @@ void rt_throw_again(void) {
     longjmp(thread->jmp[thread->try_depth - 1], 1);
   }
   if (thread->err_trace_depth > thread->trace_depth) thread->trace_depth = thread->err_trace_depth;
-  end_with_error(thread, thread->err_type[0] ? thread->err_type : "Error", thread->err_msg);
+  rt_abort_as(thread->err_type[0] ? thread->err_type : "Error", thread->err_msg);
 }
 
 // `text` may be the buffer itself, as when a handler raises g_err_type anew.

@@ -28,9 +28,11 @@ Val rt_fileread(Val path) {
 static Val write_file(Val path, TextBuf* content, const char* complaint) {
   FILE* file = rt_fopen_utf8(rt_text_of(&path), "wb");
   const size_t size = (size_t)content->len;
-  const bool written = file && (size == 0 || fwrite(content->buf, 1, size, file) == size);
+  if (!file) rt_abort(complaint);
+  setvbuf(file, NULL, _IONBF, 0);  // not every C library reports a failure to empty its buffer
+  const bool written = size == 0 || fwrite(content->buf, 1, size, file) == size;
+  if (fclose(file) != 0 || !written) rt_abort(complaint);
   free(content->buf);
-  if (!file || fclose(file) != 0 || !written) rt_abort(complaint);
   return v_bool(true);
 }
 

@@ -5,7 +5,9 @@ Val rt_index_any(Val c, Val index) {
   if (c.t == V_DICT) return rt_dict_get(c, index);
   if (c.t != V_STR) return rt_arr_get(c, index);
   const char* text = rt_text_of(&c);
+  const TextHead* head = RT_HEAD(text);
   int64_t i = RT_AS_INT(index);
+  if (head->ascii && i >= 0 && i < head->size) return rt_string_of(text + i, 1);
   if (i < 0) i += rt_utf8_count(text);
   int size = 0;
   const char* character = rt_utf8_char_at(text, i, &size);

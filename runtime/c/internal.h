@@ -47,6 +47,10 @@ void rt_adopt_main_thread(void);
 // Follows a call into the program. As a tail call, runaway recursion would never reach the limit.
 #define RT_KEEP_FRAME() __asm__ __volatile__("")
 
+// Comes before the store that lets other threads see a record. An x86 processor keeps stores in
+// order, so only the compiler needs telling.
+#define RT_PUBLISH() __asm__ __volatile__("" : : : "memory")
+
 // arena.c. Running out of memory aborts.
 void* rt_arena_alloc(size_t size);
 void rt_arena_free_all(void);
@@ -62,14 +66,12 @@ enum { kMaxArenaBlock = 256 };
 #endif
 
 // string_storage.c. A string's text is preceded by what is known about it.
-typedef enum { kTextInArena, kTextInNode, kTextShared } TextHome;
-
 typedef struct TextHead {
   uint32_t size;            // in bytes
   volatile uint32_t chars;  // 0 until counted
   volatile uint32_t hash;   // 0 until computed
   volatile bool ascii;      // false until known
-  uint8_t home;
+  bool in_node;
 } TextHead;
 
 typedef struct TextCursor {
@@ -90,6 +92,7 @@ extern int64_t g_rt_intern_n;
 const char* rt_text_of(const Val* v);  // a text with a head, whatever the value is
 Val rt_string_new(size_t size);        // the caller fills in the bytes
 Val rt_string_of(const char* bytes, size_t size);
+Val rt_string_joined(const char* a, const char* b);
 void rt_string_free(char* text);
 uint32_t rt_hash_bytes(const char* bytes, size_t size);
 
@@ -132,7 +135,6 @@ void rt_report_leaks(void);
 // errors.c
 RT_NORETURN void rt_throwf(const char* kind, const char* format, ...);
 RT_NORETURN void rt_abort_as(const char* kind, const char* message);
-RT_NORETURN void rt_abort_on(ThreadState* thread, const char* message);
 RT_NORETURN void rt_out_of_memory(void);
 RT_NORETURN void rt_overflow(void);
 
@@ -164,20 +166,18 @@ const char* rt_float_text_17(double x, char* room);
 void rt_sb_put_value(TextBuf* b, Val v);
 void rt_write(FILE* stream, const char* text);
 
-// arithmetic.c and comparison.c
-int64_t rt_int_mul(int64_t a, int64_t b);
+// comparison.c
 bool rt_number_less(Val a, Val b);  // reads any value as a number, and two ints exactly
 bool rt_same_key(const Val* a, const Val* b);
 
-// utf8.c. The last three need a text with a head.
+// utf8.c. All but the first two need a text with a head.
 int64_t rt_utf8_len(const char* text);
 int64_t rt_utf8_len_range(const char* start, const char* end);
 const char* rt_utf8_char_at(const char* text, int64_t index, int* size);
 int64_t rt_utf8_count(const char* text);
 size_t rt_utf8_offset(const char* text, int64_t index);
 
-// strings.c
-Val rt_str_concat(const char* a, const char* b);
+// strings.c. The texts need heads.
 Val rt_str_repeat(const char* text, int64_t count);
 Val rt_str_replace(const char* text, const char* old_text, const char* new_text);
 
@@ -202,6 +202,7 @@ Val rt_module_call(const Module* module, const char* name, Val* args, int n);
 Val rt_builtin_method(Val recv, const char* name, Val* args, int n);
 
 // functions.c and random.c
+void rt_forget_boxes(ThreadState* thread);
 void rt_check_call(const Val* f, int n);
 uint64_t rt_random_below(uint64_t bound);  // 0 stands for 2^64
 

@@ -48,8 +48,9 @@ static Val copy_container(int tag, const Arr* source) {
   return rt_container(tag, copy);
 }
 
+// A text outside the registry is never freed and never changes, so it is its own copy.
 Val rt_val_dup(Val v) {
-  if (v.t == V_STR && v.s && RT_HEAD(v.s)->home != kTextShared) {
+  if (v.t == V_STR && v.s && RT_HEAD(v.s)->in_node) {
     return rt_string_of(v.s, RT_HEAD(v.s)->size);
   }
   if (RT_IS_ARRAY(v) || RT_IS_DICT(v)) return copy_container(v.t, v.a);
@@ -101,6 +102,7 @@ static void sweep_registries(void) {
   SWEEP(g_rt_mod_head, g_rt_mod_n, release_module)
   SWEEP(g_rt_fn_head, g_rt_fn_n, release_function)
   rt_spin_unlock(&g_rt_lock_mem);
+  rt_forget_boxes(rt_tls());
   rt_arena_free_all();
 }
 

@@ -28,7 +28,8 @@ const ClassInfo* rt_class_of(const Obj* o) {
   return o && o->cls >= 0 && o->cls < g_cls_n ? g_cls_tab[o->cls] : NULL;
 }
 
-// `size` is that of a small record which begins with an Obj. The rest of it starts as zeros.
+// `size` is that of a record which begins with an Obj, and the rest of which starts as zeros. It is
+// released as a plain Obj, so it must not outgrow the arena.
 void* rt_obj_new_extended(int cls, size_t size) {
   Obj* o = memset(rt_alloc(size), 0, size);
   o->cls = cls;
@@ -40,11 +41,12 @@ void* rt_obj_new_extended(int cls, size_t size) {
 
 Obj* rt_obj_new(int cls) { return rt_obj_new_extended(cls, sizeof(Obj)); }
 
-static ObjField* find_field(const Obj* o, const char* name) {
-  for (ObjField *field = o->fields, *end = field + o->n; field < end; field++) {
-    if (field->name[0] == name[0] && rt_same_name(field->name, name)) return field;
+static int rt_obj_field_index(const Obj* o, const char* name) {
+  for (int i = 0; i < o->n; i++) {
+    const char* candidate = o->fields[i].name;
+    if (candidate[0] == name[0] && rt_same_name(candidate, name)) return i;
   }
-  return NULL;
+  return -1;
 }
 
 static ObjField* add_field(Obj* o, const char* name) {
@@ -67,20 +69,22 @@ Obj* rt_as_obj(Val x) {
 
 Val rt_objset(Obj* o, const char* name, Val v) {
   if (!o) rt_abort("空对象写属性");
-  ObjField* field = find_field(o, name);
-  if (!field) field = add_field(o, name);
+  const int index = rt_obj_field_index(o, name);
+  ObjField* field = index >= 0 ? o->fields + index : add_field(o, name);
   rt_store_copy(&field->v, &v);
   return v;
 }
 
+static const Val* rt_obj_get(const Obj* o, const char* name) {
+  if (!o) rt_abort("空对象访问属性");
+  const int index = rt_obj_field_index(o, name);
+  if (index < 0) rt_abort("对象无属性");
+  return &o->fields[index].v;
+}
+
 Val rt_getattr(Val x, const char* name) {
-  if (x.t == V_OBJ) {
-    if (!x.o) rt_abort("空对象访问属性");
-    const ObjField* field = find_field(x.o, name);
-    if (!field) rt_abort("对象无属性");
-    return field->v;
-  }
   if (!name) name = "";
+  if (x.t == V_OBJ) return *rt_obj_get(x.o, name);
   if (x.t == V_MOD) return rt_module_attribute((const Module*)x.o, name);
   if (x.t != V_DICT) rt_abort("这个值没有属性");
   const Val* value = x.a ? rt_dict_find_name(x.a, name) : NULL;
@@ -88,11 +92,15 @@ Val rt_getattr(Val x, const char* name) {
   return *value;
 }
 
+static const Method* rt_class_methods(int cls) {
+  return cls >= 0 && cls < g_cls_n ? g_cls_tab[cls]->methods : NULL;
+}
+
 // Searches the class `*cls` and then its bases, and leaves there the class that has the method.
 // A chain longer than the table has run in a circle.
 static const Method* find_method(int* cls, const char* name) {
-  for (int steps = 0; *cls >= 0 && *cls < g_cls_n && steps < g_cls_n; steps++) {
-    for (const Method* method = g_cls_tab[*cls]->methods; method && method->name; method++) {
+  for (int steps = 0; *cls >= 0 && steps < g_cls_n; steps++) {
+    for (const Method* method = rt_class_methods(*cls); method && method->name; method++) {
       if (method->name[0] == name[0] && rt_same_name(method->name, name)) return method;
     }
     *cls = g_cls_base[*cls];

@@ -12,15 +12,12 @@ Val rt_sub_any(Val a, Val b);
 Val rt_mul_any(Val a, Val b);
 Val rt_div_any(Val a, Val b);
 Val rt_mod_any(Val a, Val b);
+Val rt_idiv_any(Val a, Val b);
 Val rt_cmp_any(Val a, Val b, int accepted);
 Val rt_index_any(Val c, Val index);
 Val rt_arr_set_any(Val c, Val index, Val v);
 
 Val rt_neg(Val a);
-Val rt_not(Val a);
-Val rt_and(Val a, Val b);
-Val rt_or(Val a, Val b);
-Val rt_idiv(Val a, Val b);
 Val rt_slice(Val c, Val start, Val stop, Val step);  // an omitted part is null
 
 #define RT_BOTH(a, b, tag) ((a).t == (tag) && (b).t == (tag))
@@ -28,6 +25,18 @@ Val rt_slice(Val c, Val start, Val stop, Val step);  // an omitted part is null
 static inline int rt_truth(Val v) {
   if (v.t == V_BOOL) return v.i != 0;
   return rt_truth_any(v);
+}
+
+static inline Val rt_not(Val a) { return v_bool(!rt_truth(a)); }
+
+static inline Val rt_and(Val a, Val b) {
+  if (rt_truth(a)) return b;
+  return a;
+}
+
+static inline Val rt_or(Val a, Val b) {
+  if (rt_truth(a)) return a;
+  return b;
 }
 
 static inline Val rt_add(Val a, Val b) {
@@ -85,6 +94,14 @@ static inline Val rt_mod(Val a, Val b) {
     return a;
   }
   return rt_mod_any(a, b);
+}
+
+static inline Val rt_idiv(Val a, Val b) {
+  if (RT_BOTH(a, b, V_INT) && a.i >= 0 && b.i > 0) {
+    a.i /= b.i;
+    return a;
+  }
+  return rt_idiv_any(a, b);
 }
 
 enum { kLess = 1, kEqual = 2, kGreater = 4 };

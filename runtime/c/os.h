@@ -12,7 +12,6 @@ typedef void (*OsTextVisitor)(void* context, const char* text);
 
 // Threads
 bool os_compare_and_swap(volatile int32_t* word, int32_t expected, int32_t desired);
-void os_store_release(volatile int32_t* word, int32_t value);
 void os_sleep(uint32_t ms);
 int32_t os_tls_new(void);  // -1 when there is no index left
 void os_tls_free(int32_t index);

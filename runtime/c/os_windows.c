@@ -11,9 +11,12 @@
 #define NOUSER
 #include <windows.h>
 
-// Without an optimiser frames are large, and tcc's usual megabyte of stack holds too few of them.
+// Asks the linker for 16 MB of stack. Every temporary Val has its own place in a frame, so the
+// usual size would end deep recursion early, and might not even hold the frame of a long script.
 #ifdef __TINYC__
 #pragma comment(option, "-Wl,--stack=16777216")
+#else
+__asm__(".section .drectve\n.ascii \" -stack 16777216\"\n.text");
 #endif
 
 enum { kPathUnits = 4096, kModeUnits = 16, kCommandUnits = 8192, kConsoleUnits = 2048 };
@@ -47,13 +50,6 @@ bool os_compare_and_swap(volatile int32_t* word, int32_t expected, int32_t desir
   return found == expected;
 }
 
-// An x86 processor keeps a store behind all that came before it, so only the compiler needs
-// telling.
-void os_store_release(volatile int32_t* word, int32_t value) {
-  __asm__ __volatile__("" : : : "memory");
-  *word = value;
-}
-
 void os_sleep(uint32_t ms) { Sleep(ms); }
 int32_t os_tls_new(void) { return (int32_t)TlsAlloc(); }
 void os_tls_free(int32_t index) { TlsFree(index); }
@@ -85,10 +81,11 @@ void os_thread_join(void* handle) {
 
 void* os_event_new(void) { return CreateEventW(NULL, FALSE, FALSE, NULL); }
 void os_event_set(void* event) { SetEvent(event); }
+void os_event_free(void* event) { CloseHandle(event); }
+
 bool os_event_wait(void* event, uint32_t ms) {
   return WaitForSingleObject(event, ms) == WAIT_OBJECT_0;
 }
-void os_event_free(void* event) { CloseHandle(event); }
 
 bool os_program_path(char* path, int room) {
   wchar_t wide[kPathUnits];
@@ -142,8 +139,9 @@ bool os_write_console(FILE* stream, const char* text, size_t size) {
   while (size > 0) {
     // A piece ends before the first byte of a character, if one is near.
     int piece = size < kConsoleUnits ? (int)size : kConsoleUnits;
-    while ((size_t)piece < size && piece > kConsoleUnits / 2 && (text[piece] & 0xC0) == 0x80)
+    while ((size_t)piece < size && piece > kConsoleUnits / 2 && (text[piece] & 0xC0) == 0x80) {
       piece--;
+    }
     wchar_t wide[kConsoleUnits];
     DWORD written;
     const int units = MultiByteToWideChar(CP_UTF8, 0, text, piece, wide, kConsoleUnits);

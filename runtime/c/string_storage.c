@@ -1,11 +1,16 @@
 // Where the texts of strings live.
 //
-// A short text lies in the arena and goes with its chunk. A long one lies in a StrNode, so it finds
-// its own place in the registry. Literals and single characters are shared, and never freed.
+// A long text lies in a StrNode, so it finds its own place in the registry. A short one lies in the
+// arena and goes with its chunk. Texts never change, so equal ones may be shared: literals always
+// are, and other short ones whenever an equal text was made recently. That keeps a program which
+// handles the same characters and words over and over from growing all the while.
 #include "runtime/c/internal.h"
 
-enum { kShortTextLimit = kMaxArenaBlock / 4, kMaxTextSize = INT32_MAX - 64, kAsciiCount = 128 };
+enum { kMaxShortText = kMaxArenaBlock / 4, kMaxTextSize = INT32_MAX - 64, kAsciiCount = 128 };
+enum { kRecentTexts = 1 << 16, kRecentWays = 4 };
 enum { kInternBuckets = 128, kMaxInterned = 4096, kMaxInternedSize = 64 };
+
+#define IS_SHORT(size) ((size) <= kMaxShortText)
 
 typedef struct InternEntry {
   struct InternEntry* next;
@@ -16,15 +21,19 @@ typedef struct InternEntry {
 static InternEntry* volatile g_rt_intern[kInternBuckets];
 int64_t g_rt_intern_n;
 
+// A text lies in one of the few entries beside that of its hash, until a newer one takes its place.
+// Threads may overwrite each other's entries, which only costs them some sharing.
+static char* volatile g_rt_recent_texts[kRecentTexts];
+
 typedef struct TinyText {
   TextHead head;
   char text[2];
 } TinyText;
 
 // The text of each ASCII character, after the empty one.
-#define TINY_1(c)                                          \
-  {                                                        \
-    {(c) != 0, (c) != 0, 0, true, kTextShared}, { (c), 0 } \
+#define TINY_1(c)                                    \
+  {                                                  \
+    {(c) != 0, (c) != 0, 0, true, false}, { (c), 0 } \
   }
 #define TINY_4(c) TINY_1(c), TINY_1((c) + 1), TINY_1((c) + 2), TINY_1((c) + 3)
 #define TINY_16(c) TINY_4(c), TINY_4((c) + 4), TINY_4((c) + 8), TINY_4((c) + 12)
@@ -35,25 +44,53 @@ const char* rt_text_of(const Val* v) {
   return v->t == V_STR && v->s ? v->s : g_rt_tiny_texts[0].text;
 }
 
-static char* start_text(TextHead* head, size_t size, TextHome home) {
+// FNV-1a
+#define HASH_BASIS 0x811c9dc5u
+#define HASH_STEP(hash, byte) (((hash) ^ (uint8_t)(byte)) * 16777619u)
+
+uint32_t rt_hash_bytes(const char* bytes, size_t size) {
+  uint32_t hash = HASH_BASIS;
+  for (size_t i = 0; i < size; i++) hash = HASH_STEP(hash, bytes[i]);
+  return hash;
+}
+
+static char* start_text(TextHead* head, size_t size, bool in_node) {
   char* text = (char*)(head + 1);
   head->size = (uint32_t)size;
   head->chars = head->hash = 0;
   head->ascii = false;
-  head->home = home;
+  head->in_node = in_node;
   text[size] = '\0';
   return text;
 }
 
 static char* allocate_text(size_t size) {
-  if (size + 1 <= kShortTextLimit) {
-    return start_text(rt_arena_alloc(sizeof(TextHead) + size + 1), size, kTextInArena);
+  if (IS_SHORT(size)) {
+    return start_text(rt_arena_alloc(sizeof(TextHead) + size + 1), size, false);
   }
   if (size > kMaxTextSize) rt_out_of_memory();
   StrNode* node = rt_alloc(sizeof *node + size + 1);
   node->cursor.character = node->cursor.byte = 0;
   RT_REGISTER(g_rt_str_head, g_rt_str_n, node);
-  return start_text(&node->head, size, kTextInNode);
+  return start_text(&node->head, size, true);
+}
+
+static char* shared_short_text(const char* bytes, size_t size) {
+  const uint32_t hash = rt_hash_bytes(bytes, size), home = hash % kRecentTexts;
+  uint32_t replaced = home ^ (hash / kRecentTexts % kRecentWays);
+  for (uint32_t way = 0; way < kRecentWays; way++) {
+    char* text = g_rt_recent_texts[home ^ way];
+    if (!text) {
+      replaced = home ^ way;
+      break;
+    }
+    const TextHead* head = RT_HEAD(text);
+    if (head->hash == hash && head->size == size && memcmp(text, bytes, size) == 0) return text;
+  }
+  char* text = memcpy(allocate_text(size), bytes, size);
+  RT_HEAD(text)->hash = hash;
+  RT_PUBLISH();
+  return g_rt_recent_texts[replaced] = text;
 }
 
 Val rt_string_new(size_t size) {
@@ -70,29 +107,35 @@ Val rt_string_of(const char* bytes, size_t size) {
     v.s = g_rt_tiny_texts[0].text;
   } else if (size == 1 && (uint8_t)bytes[0] < kAsciiCount) {
     v.s = g_rt_tiny_texts[(uint8_t)bytes[0]].text;
+  } else if (IS_SHORT(size)) {
+    v.s = shared_short_text(bytes, size);
   } else {
     v.s = memcpy(allocate_text(size), bytes, size);
   }
   return v;
 }
 
+Val rt_string_joined(const char* a, const char* b) {
+  const size_t a_size = RT_HEAD(a)->size, size = a_size + RT_HEAD(b)->size;
+  char room[kMaxShortText + 1];
+  char* text = IS_SHORT(size) ? room : allocate_text(size);
+  memcpy(text, a, a_size);
+  memcpy(text + a_size, b, size - a_size);
+  if (text == room) return rt_string_of(room, size);
+  RT_HEAD(text)->ascii = RT_HEAD(a)->ascii && RT_HEAD(b)->ascii;
+  Val v;
+  v.t = V_STR;
+  v.s = text;
+  return v;
+}
+
 Val v_str(const char* text) { return rt_string_of(text, text ? strlen(text) : 0); }
 
 void rt_string_free(char* text) {
-  if (RT_HEAD(text)->home != kTextInNode) return;
+  if (!RT_HEAD(text)->in_node) return;
   StrNode* node = RT_NODE(text);
   RT_UNREGISTER(g_rt_str_head, g_rt_str_n, node);
   rt_release(node, sizeof *node + node->head.size + 1);
-}
-
-// FNV-1a
-#define HASH_BASIS 0x811c9dc5u
-#define HASH_STEP(hash, byte) (((hash) ^ (uint8_t)(byte)) * 16777619u)
-
-uint32_t rt_hash_bytes(const char* bytes, size_t size) {
-  uint32_t hash = HASH_BASIS;
-  for (size_t i = 0; i < size; i++) hash = HASH_STEP(hash, bytes[i]);
-  return hash;
 }
 
 static char* find_interned(const char* text, uint32_t hash) {
@@ -110,10 +153,11 @@ static char* add_interned(const char* text, size_t size, uint32_t hash) {
   InternEntry* entry = NULL;
   if (!shared && g_rt_intern_n < kMaxInterned) entry = malloc(sizeof *entry + size + 1);
   if (entry) {
-    shared = memcpy(start_text(&entry->head, size, kTextShared), text, size);
+    shared = memcpy(start_text(&entry->head, size, false), text, size);
     entry->head.hash = hash;
     entry->next = g_rt_intern[hash % kInternBuckets];
-    rt_track_alloc((int64_t)size + 1);  // its lock also keeps the stores above ahead of the link
+    rt_track_alloc((int64_t)size + 1);
+    RT_PUBLISH();
     g_rt_intern[hash % kInternBuckets] = entry;
     g_rt_intern_n++;
   }

@@ -3,15 +3,6 @@
 
 enum { kMaxRepeatedSize = 200000000 };
 
-Val rt_str_concat(const char* a, const char* b) {
-  const TextHead *first = RT_HEAD(a), *second = RT_HEAD(b);
-  Val joined = rt_string_new((size_t)first->size + second->size);
-  memcpy(joined.s, a, first->size);
-  memcpy(joined.s + first->size, b, second->size);
-  RT_HEAD(joined.s)->ascii = first->ascii && second->ascii;
-  return joined;
-}
-
 Val rt_str_repeat(const char* text, int64_t count) {
   const size_t size = RT_HEAD(text)->size;
   if (count <= 0 || size == 0) return v_str("");
@@ -22,13 +13,25 @@ Val rt_str_repeat(const char* text, int64_t count) {
   return repeated;
 }
 
+// Unlike strstr, which may measure all of the text first, this costs only the distance searched.
+static const char* find_text(const char* from, const char* end, const char* needle) {
+  const size_t size = RT_HEAD(needle)->size;
+  if (size == 0) return from;
+  for (; (size_t)(end - from) >= size; from++) {
+    from = memchr(from, needle[0], end - from - size + 1);
+    if (!from || memcmp(from, needle, size) == 0) return from;
+  }
+  return NULL;
+}
+
 Val rt_str_replace(const char* text, const char* old_text, const char* new_text) {
   TextBuf b;
   rt_sb_init(&b);
-  const size_t old_size = strlen(old_text);
-  for (const char* found; old_size && (found = strstr(text, old_text)); text = found + old_size) {
+  const char *end = text + RT_HEAD(text)->size, *found;
+  while (*old_text && (found = find_text(text, end, old_text))) {
     rt_sb_put(&b, text, found - text);
     rt_sb_puts(&b, new_text);
+    text = found + RT_HEAD(old_text)->size;
   }
   rt_sb_puts(&b, text);
   return rt_sb_finish(&b);
@@ -55,7 +58,7 @@ Val rt_strfind(Val text, Val needle, Val start) {
   if (skipped < 0) skipped = 0;
   if (skipped > 0 && skipped > rt_utf8_count(s)) return v_int(-1);
   const char* from = s + rt_utf8_offset(s, skipped);
-  const char* found = strstr(from, rt_text_of(&needle));
+  const char* found = find_text(from, s + RT_HEAD(s)->size, rt_text_of(&needle));
   if (!found) return v_int(-1);
   return v_int(skipped + (RT_HEAD(s)->ascii ? found - from : rt_utf8_len_range(from, found)));
 }

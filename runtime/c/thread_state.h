@@ -1,12 +1,10 @@
-// What belongs to one thread, and the three things that generated code does with it all the time:
-// entering a try, tracing a call and boxing a variable. Include runtime/c/c_runtime.h instead.
+// What belongs to one thread, and how generated code enters a try and traces a call with it.
+// Include runtime/c/c_runtime.h rather than this file.
 #pragma once
 
 #include <setjmp.h>
 #include <stddef.h>
 #include <stdint.h>
-
-#include "runtime/c/value.h"
 
 enum { kMaxTryDepth = 64, kMaxTraceDepth = 128, kErrorKindSize = 128, kErrorMessageSize = 512 };
 
@@ -25,6 +23,9 @@ typedef struct ThreadState {
   uintptr_t stack_limit;                  // a call below this address is one too many
   char *arena_next, *arena_end;           // the unused rest of this thread's newest chunk
   size_t arena_chunk_size;
+  uintptr_t stack_top;
+  struct Box** boxes;  // see boxes.h
+  size_t box_places;
   struct FfiCopy* ffi_copies;  // the arrays lent to the native call in progress
   void* wake_up;               // the event that this thread blocks on
   int64_t id;                  // 0 unless thread_spawn started the thread
@@ -72,17 +73,4 @@ static inline int32_t rt_trace_push(const char* name, int32_t line) {
 static inline void rt_trace_pop(void) {
   ThreadState* thread = RT_THREAD();
   if (thread->trace_depth > 0) thread->trace_depth--;
-}
-
-void rt_arena_refill(ThreadState* thread);
-
-// Every local variable lives in a box, so that a closure can share it and outlive the call.
-static inline Val* rt_box_new(Val v) {
-  ThreadState* thread = RT_THREAD();
-  if ((size_t)(thread->arena_end - thread->arena_next) < sizeof(Val)) rt_arena_refill(thread);
-  Val* box = (Val*)thread->arena_next;
-  thread->arena_next += sizeof(Val);
-  box->t = v.t;
-  box->i = v.i;
-  return box;
 }

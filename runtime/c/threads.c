@@ -42,6 +42,7 @@ static void run_thread(void* context) {
   rt_sync_leave();
   os_event_free(state->wake_up);
   state->wake_up = NULL;
+  rt_forget_boxes(state);
 }
 
 // A finished thread no longer needs the lock, so it is safe to see it out while holding that.

@@ -69,7 +69,7 @@ size_t rt_utf8_offset(const char* text, int64_t index) {
   if (RT_HEAD(text)->ascii) return (size_t)index;
 
   TextCursor cursor = {0, 0};
-  if (RT_HEAD(text)->home != kTextInNode) {
+  if (!RT_HEAD(text)->in_node) {
     move_cursor(text, &cursor, index);
     return cursor.byte;
   }
