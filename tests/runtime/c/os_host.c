@@ -14,10 +14,6 @@ bool os_compare_and_swap(volatile int32_t* word, int32_t expected, int32_t desir
   return __sync_bool_compare_and_swap(word, expected, desired);
 }
 
-void os_store_release(volatile int32_t* word, int32_t value) {
-  __atomic_store_n(word, value, __ATOMIC_RELEASE);
-}
-
 void os_sleep(uint32_t ms) { usleep(ms * 1000); }
 
 int32_t os_tls_new(void) {

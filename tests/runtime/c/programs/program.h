@@ -17,3 +17,23 @@ void show(int unused, ...) {
   rt_print_val(all);
   rt_print_nl();
 }
+
+// Prints the error that the statement raises, as "Kind: message".
+#define SHOW_ERROR(statement)              \
+  if (setjmp(g_jmp_stack[g_jmp_n]) == 0) { \
+    g_jmp_n++;                             \
+    statement;                             \
+    g_jmp_n--;                             \
+  } else {                                 \
+    g_jmp_n--;                             \
+    show_error();                          \
+  }
+
+void show_error(void) {
+  rt_print_val(rt_getattr(rt_err_obj(), "name"));
+  rt_print_cstr(": ");
+  rt_print_val(rt_getattr(rt_err_obj(), "msg"));
+  rt_print_nl();
+}
+
+#define FUNCTION(code, nparams) rt_fn_new(code, 0, 0, #code, nparams)

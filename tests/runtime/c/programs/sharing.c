@@ -1,0 +1,68 @@
+// What the runtime shares unseen: a box once its block is over and no closure has it, and short
+// texts.
+#include "program.h"
+
+static Val read_captured(void* env, Val* args) { return *((Val**)env)[0]; }
+
+static Val closure_over(Val* box) {
+  Val* env[1] = {box};
+  return rt_fn_new(read_captured, env, 1, "read", 0);
+}
+
+// Small enough to be inlined into itself.
+static Val sum_down(Val p0) {
+  Val* l_n = rt_box_new(p0);
+  if (!rt_truth(*l_n)) return *l_n;
+  Val* l_rest = rt_box_new(sum_down(rt_sub(*l_n, I(1))));
+  return rt_add(*l_n, *l_rest);
+}
+
+static Val make_reader(Val p0) {
+  Val* l_n = rt_box_new(p0);
+  return closure_over(l_n);
+}
+
+static void fail(Val p0) {
+  Val* l_message = rt_box_new(p0);
+  rt_throw("Error", l_message->s);
+}
+
+// Every other turn captures its variable, and one that did not lends its box to the next.
+static Val turns(void* env, Val* args) {
+  Val* l_readers = rt_box_new(rt_arr_of(2, make_reader(S("a")), make_reader(S("b"))));
+  Val* previous = NULL;
+  int reused = 0;
+  for (int i = 0; i < 6; i++) {
+    Val* l_outer = rt_box_new(I(i));
+    for (int j = 0; j < 2; j++) {
+      Val* l_inner = rt_box_new(sum_down(I(100)));
+      *l_outer = rt_add(*l_outer, *l_inner);
+    }
+    if (i % 2) rt_arrappend(*l_readers, closure_over(l_outer));
+    reused += l_outer == previous;
+    previous = l_outer;
+  }
+  Val* l_seen = rt_box_new(rt_arr_of(0));
+  SHOW_ERROR(fail(S("left by a jump")));
+  for (int i = 0; i < l_readers->a->n; i++) {
+    rt_arrappend(*l_seen, rt_call(rt_index(*l_readers, I(i)), 0, 0));
+  }
+  SHOW(*l_seen, I(reused));
+  return v_null();
+}
+
+int main(int argc, char** argv) {
+  rt_args_init(argc, argv);
+  // expect: Error: left by a jump
+  // expect: [['a', 'b', 10101, 10103, 10105], 3]
+  turns(0, 0);
+  // expect: Error: left by a jump
+  // expect: [['a', 'b', 10101, 10103, 10105], 3]
+  rt_thread_join(rt_thread_spawn(FUNCTION(turns, 0)));
+
+  // Far more short strings than are remembered for sharing, so that their hashes collide.
+  Val numbers = rt_dict_new();
+  for (int i = 0; i < 300000; i++) rt_dict_set(numbers, rt_add(S("n"), rt_tostr(I(i))), I(i));
+  SHOW(rt_len(numbers), rt_getattr(numbers, "n123456"));  // expect: [300000, 123456]
+  return 0;
+}
