@@ -15,7 +15,7 @@ Library load_with_neighbours(const std::wstring& path) {
     if (separator == folder.npos) break;
     folder.resize(separator);
     SetDllDirectoryW(folder.c_str());
-    library = Library(LoadLibraryW(path.c_str()));
+    library = load_library(path);
     SetDllDirectoryW(nullptr);
   }
   return library;
@@ -26,7 +26,7 @@ Library load_with_neighbours(const std::wstring& path) {
 DWORD SqliteEngine::ensure_loaded(const std::wstring& path) {
   if (module || path.empty()) return ERROR_SUCCESS;
   Library library = load_with_neighbours(full_path(path).value_or(L""));
-  if (!library) library = Library(LoadLibraryW(path.c_str()));
+  if (!library) library = load_library(path);
   if (!library) return GetLastError();
 
   const bool complete = import_function(library, "sqlite3_open", open) &&

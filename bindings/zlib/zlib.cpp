@@ -29,8 +29,8 @@ struct Zlib {
   bool ensure_loaded(const std::wstring& path) {
     if (module) return true;
     if (path.empty()) return false;
-    Library library(LoadLibraryW(path.c_str()));
-    if (!library) library = Library(LoadLibraryW(full_path(path).value_or(path).c_str()));
+    Library library = load_library(path);
+    if (!library) library = load_library(full_path(path).value_or(path));
     const bool complete = library && import_function(library, "zlibVersion", version) &&
                           import_function(library, "crc32", crc32) &&
                           import_function(library, "compress2", compress2) &&

@@ -45,7 +45,7 @@ class ScriptRun {
  private:
   Outcome call_cached_dll() const {
     if (!is_file(cache_.dll) || !SetCurrentDirectoryW(folder_of(script_).c_str())) return {};
-    Library dll(LoadLibraryW(cache_.dll.c_str()));
+    Library dll = load_library(cache_.dll);
     auto* const entry = dll ? find_export<int(int)>(dll.get(), "orvik_entry") : nullptr;
     if (!entry) return {};
     // The program's threads and exit handlers may outlast its entry, so it stays loaded.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <utility>
 
 namespace orvik {
@@ -35,6 +36,18 @@ using Library = Owned<HMODULE, FreeLibrary>;
 // For the calls that report failure as INVALID_HANDLE_VALUE, such as CreateFileW.
 inline Handle own_file(HANDLE file) {
   return file == INVALID_HANDLE_VALUE ? Handle() : Handle(file);
+}
+
+// The library, or none with the reason in GetLastError(). Left to itself, Windows answers a damaged
+// file with a message box, and waits until someone has closed it.
+inline Library load_library(const std::wstring& path) {
+  DWORD mode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS, &mode);
+  Library library(LoadLibraryW(path.c_str()));
+  const DWORD error = GetLastError();
+  SetThreadErrorMode(mode, nullptr);
+  SetLastError(error);
+  return library;
 }
 
 // The export `name` of a loaded library as a `Function*`, or null.
