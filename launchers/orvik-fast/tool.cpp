@@ -14,8 +14,9 @@ constexpr size_t kMaxCommandLine = 32766;  // With its terminator, the most that
 // ORVIK_PYTHON as an absolute path, which still holds when the current folder has changed.
 std::optional<std::wstring> locate_chosen_python(const std::wstring& chosen) {
   if (chosen.find_first_of(L"\\/:") != std::wstring::npos) return full_path(chosen);
-  if (auto python = find_on_path(chosen)) return python;
-  return find_on_path(chosen + L".exe");
+  // A file without the extension is likely to be a script for another shell.
+  if (auto python = find_on_path(chosen + L".exe")) return python;
+  return find_on_path(chosen);
 }
 
 // The start of a command line that runs Python 3.

@@ -197,12 +197,14 @@ class SurroundingsTest(Installed):
         place(STAND_IN, "first/py.exe")
         place(STAND_IN, "second/python.exe")
         place(STAND_IN, "second/python3.exe")
+        write("first/python3", "#!/bin/sh")
         for decoy in ["python.exe", "python3.exe", "py.exe", TOOL / "python.exe"]:
             place(STAND_IN, decoy)
         both = ";;" + search_path("first", "second")
         for chosen, path, prefix in [
             (str(PYTHON), both, tool_prefix()),
             ("python3", both, tool_prefix("second/python3.exe")),
+            ("py.exe", both, tool_prefix("first/py.exe")),
             ("", both, tool_prefix("second/python.exe")),
             (None, search_path("first"), tool_prefix("first/py.exe", " -3")),
         ]:
