@@ -129,6 +129,13 @@ DWORD header_number(const Internet& request, DWORD header) {
   return number;
 }
 
+bool has_header(const Internet& request, DWORD header) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request.get(), header, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                      &size, WINHTTP_NO_HEADER_INDEX);
+  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
 std::string read_body(const Internet& request) {
   for (std::string body;;) {
     DWORD count = 0;
@@ -145,9 +152,10 @@ std::string read_body(const Internet& request) {
 }
 
 // The length of the body that must follow, or 0. Some responses give the length of a body that
-// they do not carry.
+// they do not carry, and a body that comes in chunks is not bound by it.
 size_t promised_length(const Internet& request, std::string_view method, int32_t status) {
-  if (method == "HEAD" || status == HTTP_STATUS_NO_CONTENT || status == HTTP_STATUS_NOT_MODIFIED) {
+  if (method == "HEAD" || status == HTTP_STATUS_NO_CONTENT || status == HTTP_STATUS_NOT_MODIFIED ||
+      has_header(request, WINHTTP_QUERY_TRANSFER_ENCODING)) {
     return 0;
   }
   return header_number(request, WINHTTP_QUERY_CONTENT_LENGTH);

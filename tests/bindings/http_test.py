@@ -64,6 +64,9 @@ class HttpTest(BindingCase):
     def test_gives_the_status_and_the_body(self):
         self.assertEqual(self.outcome(self.fetch("没有".encode(), 404)), (404, "没有", ""))
         self.assertEqual(self.outcome(self.fetch(b"to the end", 200, {})), (200, "to the end", ""))
+        both = {"Transfer-Encoding": "chunked", "Content-Length": 12}
+        chunks = b"2\r\nab\r\n0\r\n\r\n", 200, both
+        self.assertEqual(self.outcome(self.fetch(*chunks)), (200, "ab", ""))
         only_a_length = b"", 200, {"Content-Length": 5}
         self.assertEqual(self.outcome(self.fetch(*only_a_length, method="HEAD")), (200, "", ""))
         self.assertEqual(
