@@ -21,7 +21,7 @@ struct HttpResultSlot {
   ErrorText error;
 };
 
-SlotTable<HttpResultSlot, kMaxResults> g_results;
+SlotTable<HttpResultSlot, kMaxResults> g_res;
 int32_t g_newest_id = 0;
 LastError g_last;
 std::string g_json;
@@ -41,8 +41,8 @@ HttpResultSlot result_of(const HttpRequest& request) try {
 
 // Ids go round in order, so the one after the newest is free or the oldest.
 int32_t store(HttpResultSlot result) {
-  g_results.remove(g_newest_id % kMaxResults + 1);
-  return g_newest_id = g_results.add(std::move(result));
+  g_res.remove(g_newest_id % kMaxResults + 1);
+  return g_newest_id = g_res.add(std::move(result));
 }
 
 }  // namespace
@@ -57,17 +57,17 @@ ORVIK_EXPORT int32_t orvik_http_get(const char* url, int32_t timeout_ms) {
 }
 
 ORVIK_EXPORT int32_t orvik_http_status(int32_t id) {
-  const HttpResultSlot* const result = g_results.find(id);
+  const HttpResultSlot* const result = g_res.find(id);
   return result ? result->response.status : 0;
 }
 
 ORVIK_EXPORT const char* orvik_http_body(int32_t id) {
-  const HttpResultSlot* const result = g_results.find(id);
+  const HttpResultSlot* const result = g_res.find(id);
   return result ? result->response.body.c_str() : "";
 }
 
 ORVIK_EXPORT const char* orvik_http_error(int32_t id) {
-  const HttpResultSlot* const result = g_results.find(id);
+  const HttpResultSlot* const result = g_res.find(id);
   return result ? result->error.c_str() : "bad id";
 }
 

@@ -16,6 +16,8 @@ constexpr size_t kPathUnits = 520;
 constexpr char kCannotOpen[] = "无法识别或无法打开该图片格式";
 constexpr char kCannotWrite[] = "无法写入目标文件";
 
+IWICImagingFactory* g_factory = nullptr;
+
 void check(HRESULT result, const char* message) {
   if (FAILED(result)) throw Failure{message};
 }
@@ -30,15 +32,14 @@ std::wstring wide_path(const char* path, const char* message_when_too_long) {
 }  // namespace
 
 IWICImagingFactory& imaging_factory() {
-  static IWICImagingFactory* factory = nullptr;
-  if (!factory) {
+  if (!g_factory) {
     // This fails in a thread that already uses COM in another mode, which serves just as well.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                     IID_PPV_ARGS(&factory));
+                     IID_PPV_ARGS(&g_factory));
   }
-  if (!factory) throw Failure{"WIC 工厂创建失败（系统缺少 windowscodecs）"};
-  return *factory;
+  if (!g_factory) throw Failure{"WIC 工厂创建失败（系统缺少 windowscodecs）"};
+  return *g_factory;
 }
 
 Image read_image(const char* path) {

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int32_t kMaxImages = 8;
 
-SlotTable<Image, kMaxImages> g_images;
-LastError g_last;
+SlotTable<Image, kMaxImages> g_imgs;
+LastError g_err;
 
 // What `operation` returns, or 0 with the reason noted.
 template <typename Operation>
@@ -21,16 +21,16 @@ int32_t attempt(Operation operation) {
   try {
     return operation();
   } catch (const Failure& failure) {
-    g_last.set(failure.text);
+    g_err.set(failure.text);
   } catch (const std::exception&) {
-    g_last.set(kOutOfMemory);
+    g_err.set(kOutOfMemory);
   }
   return 0;
 }
 
 // A negative coordinate arrives here as a huge one.
 int32_t channel_at(int32_t id, UINT x, UINT y, Image::Channel channel) {
-  const Image* const image = g_images.find(id);
+  const Image* const image = g_imgs.find(id);
   if (!image || x >= image->width || y >= image->height) return 0;
   return image->pixels[y * image->stride() + x * Image::kChannels + channel];
 }
@@ -46,19 +46,19 @@ ORVIK_EXPORT int32_t orvik_image_init() {
 
 ORVIK_EXPORT int32_t orvik_image_load(const char* path) {
   return attempt([path] {
-    const int32_t id = g_images.add(read_image(path));
+    const int32_t id = g_imgs.add(read_image(path));
     if (!id) throw Failure{"同时打开的图片过多（上限 8）"};
     return id;
   });
 }
 
 ORVIK_EXPORT int32_t orvik_image_width(int32_t id) {
-  const Image* const image = g_images.find(id);
+  const Image* const image = g_imgs.find(id);
   return image ? static_cast<int32_t>(image->width) : 0;
 }
 
 ORVIK_EXPORT int32_t orvik_image_height(int32_t id) {
-  const Image* const image = g_images.find(id);
+  const Image* const image = g_imgs.find(id);
   return image ? static_cast<int32_t>(image->height) : 0;
 }
 
@@ -80,15 +80,15 @@ ORVIK_EXPORT int32_t orvik_image_alpha(int32_t id, int32_t x, int32_t y) {
 
 ORVIK_EXPORT int32_t orvik_image_save_png(int32_t id, const char* path) {
   return attempt([id, path] {
-    const Image* const image = g_images.find(id);
+    const Image* const image = g_imgs.find(id);
     if (!image) throw Failure{"句柄无效"};
     write_png(*image, path);
     return 1;
   });
 }
 
-ORVIK_EXPORT int32_t orvik_image_close(int32_t id) { return g_images.remove(id); }
+ORVIK_EXPORT int32_t orvik_image_close(int32_t id) { return g_imgs.remove(id); }
 
-ORVIK_EXPORT const char* orvik_image_last_error() { return g_last.get(); }
+ORVIK_EXPORT const char* orvik_image_last_error() { return g_err.get(); }
 
 }  // namespace orvik::bindings

@@ -38,6 +38,8 @@ struct PipeSlot {
 
 SlotTable<PipeSlot, kMaxPipes> g_pipes;
 LastError g_last;
+// One for each thread, so that no thread overwrites a line that another is still reading.
+thread_local char g_line[LineQueue::kMaxLineBytes + 1];
 
 int32_t fail(const ErrorText& text) {
   g_last.set(text);
@@ -153,13 +155,11 @@ ORVIK_EXPORT int32_t orvik_ipc_poll(int32_t id, int32_t timeout_ms) {
 }
 
 ORVIK_EXPORT const char* orvik_ipc_line(int32_t id) {
-  // One for each thread, so that no thread overwrites a line that another is still reading.
-  thread_local char buffer[LineQueue::kMaxLineBytes + 1];
   PipeSlot* const slot = g_pipes.find(id);
   const std::optional<std::string> line = slot ? slot->lines.take() : std::nullopt;
   if (!line) return "";
-  buffer[line->copy(buffer, LineQueue::kMaxLineBytes)] = '\0';
-  return buffer;
+  g_line[line->copy(g_line, LineQueue::kMaxLineBytes)] = '\0';
+  return g_line;
 }
 
 ORVIK_EXPORT int32_t orvik_ipc_lines(int32_t id) {

@@ -36,19 +36,20 @@ class Generator {
   uint64_t state_ = kDefaultSeed;
 };
 
-Generator g_rng;
+Generator oa_rng_state;
 
 }  // namespace
 
-ORVIK_EXPORT uint64_t oa_seed_rng(uint64_t seed) { return g_rng.seed(seed); }
+ORVIK_EXPORT uint64_t oa_seed_rng(uint64_t seed) { return oa_rng_state.seed(seed); }
 
 ORVIK_EXPORT oa_array* oa_randn(int32_t ndim, const int64_t* shape) {
-  return generate_array(ndim, shape, [](int64_t) { return g_rng.normal(); });
+  return generate_array(ndim, shape, [](int64_t) { return oa_rng_state.normal(); });
 }
 
 ORVIK_EXPORT oa_array* oa_rand_uniform(int32_t ndim, const int64_t* shape, double low,
                                        double high) {
-  return generate_array(ndim, shape, [=](int64_t) { return g_rng.uniform() * (high - low) + low; });
+  return generate_array(ndim, shape,
+                        [=](int64_t) { return oa_rng_state.uniform() * (high - low) + low; });
 }
 
 }  // namespace orvik::bindings

@@ -31,16 +31,16 @@ struct ListenerSlot {
   int32_t port;
 };
 
-struct ConnectionSlot {
+struct ConnSlot {
   Socket socket;
   TextReceiver receiver = {};
   bool closed = false;
 };
 
 std::mutex g_lock;
-bool g_started = false;
-SlotTable<ListenerSlot, kMaxListeners> g_listeners;
-SlotTable<ConnectionSlot, kMaxConnections> g_connections;
+bool g_wsa = false;  // Whether Winsock is started.
+SlotTable<ListenerSlot, kMaxListeners> g_srv;
+SlotTable<ConnSlot, kMaxConnections> g_conn;
 LastError g_last;
 
 // Both return `result`, the failure value of the export.
@@ -58,15 +58,15 @@ Result fail_with_code(Result result, const char* message, int code = WSAGetLastE
 
 constexpr char kUnknownConnection[] = "未知的连接句柄";
 
-ConnectionSlot* find_connection(int32_t id) {
+ConnSlot* find_connection(int32_t id) {
   const std::lock_guard guard(g_lock);
-  return g_connections.find(id);
+  return g_conn.find(id);
 }
 
 // Not the slot itself, which another thread may close at any moment.
 std::optional<SOCKET> find_listening_socket(int32_t id) {
   const std::lock_guard guard(g_lock);
-  const ListenerSlot* const listener = g_listeners.find(id);
+  const ListenerSlot* const listener = g_srv.find(id);
   if (!listener) return std::nullopt;
   return listener->socket.get();
 }
@@ -113,12 +113,12 @@ int32_t wait_readable(SOCKET socket, int32_t timeout_ms) {
 
 ORVIK_EXPORT int32_t orvik_socket_init() {
   const std::lock_guard guard(g_lock);
-  if (g_started) return 1;
+  if (g_wsa) return 1;
   WSADATA data;
   if (const int error = WSAStartup(MAKEWORD(2, 2), &data)) {
     return fail_with_code(0, "WSAStartup 失败", error);
   }
-  g_started = true;
+  g_wsa = true;
   return 1;
 }
 
@@ -141,13 +141,13 @@ ORVIK_EXPORT int32_t orvik_socket_listen(const char* host, int32_t port) {
   port = ntohs(address_of(listener, getsockname).value_or(*address).sin_port);
 
   const std::lock_guard guard(g_lock);
-  const int32_t id = g_listeners.add(std::move(listener), port);
+  const int32_t id = g_srv.add(std::move(listener), port);
   return id ? id : fail(0, "监听句柄已达上限 8");
 }
 
 ORVIK_EXPORT int32_t orvik_socket_port(int32_t id) {
   const std::lock_guard guard(g_lock);
-  const ListenerSlot* const listener = g_listeners.find(id);
+  const ListenerSlot* const listener = g_srv.find(id);
   return listener ? listener->port : 0;
 }
 
@@ -160,23 +160,23 @@ ORVIK_EXPORT int32_t orvik_socket_accept(int32_t listener_id, int32_t timeout_ms
   set_blocking(client, true);
 
   const std::lock_guard guard(g_lock);
-  const int32_t id = g_connections.add(std::move(client));
+  const int32_t id = g_conn.add(std::move(client));
   return id ? id : fail(-1, "并发连接已达上限 64");
 }
 
 ORVIK_EXPORT int32_t orvik_socket_close_server(int32_t id) {
   const std::lock_guard guard(g_lock);
-  return g_listeners.remove(id);
+  return g_srv.remove(id);
 }
 
 ORVIK_EXPORT int32_t orvik_socket_wait(int32_t id, int32_t timeout_ms) {
-  const ConnectionSlot* const connection = find_connection(id);
+  const ConnSlot* const connection = find_connection(id);
   if (!connection) return fail(-1, kUnknownConnection);
   return wait_readable(connection->socket.get(), timeout_ms);
 }
 
 ORVIK_EXPORT const char* orvik_socket_recv(int32_t id, int32_t max) try {
-  ConnectionSlot* const connection = find_connection(id);
+  ConnSlot* const connection = find_connection(id);
   if (!connection) return fail("", kUnknownConnection);
   TextReceiver& receiver = connection->receiver;
   const int32_t size = max <= 0 ? kDefaultReceiveBytes : std::min(max, kMaxReceiveBytes);
@@ -196,12 +196,12 @@ ORVIK_EXPORT const char* orvik_socket_recv(int32_t id, int32_t max) try {
 }
 
 ORVIK_EXPORT int32_t orvik_socket_last_len(int32_t id) {
-  const ConnectionSlot* const connection = find_connection(id);
+  const ConnSlot* const connection = find_connection(id);
   return connection ? static_cast<int32_t>(connection->receiver.text().size()) : 0;
 }
 
 ORVIK_EXPORT int32_t orvik_socket_closed(int32_t id) {
-  const ConnectionSlot* const connection = find_connection(id);
+  const ConnSlot* const connection = find_connection(id);
   return !connection || connection->closed;
 }
 
@@ -210,7 +210,7 @@ ORVIK_EXPORT int32_t orvik_socket_bytelen(const char* text) {
 }
 
 ORVIK_EXPORT int32_t orvik_socket_send(int32_t id, const char* text) {
-  const ConnectionSlot* const connection = find_connection(id);
+  const ConnSlot* const connection = find_connection(id);
   if (!connection) return fail(-1, kUnknownConnection);
   const std::string_view bytes = or_empty(text);
   const auto sent = static_cast<int32_t>(send_all(connection->socket.get(), bytes));
@@ -219,17 +219,17 @@ ORVIK_EXPORT int32_t orvik_socket_send(int32_t id, const char* text) {
 
 ORVIK_EXPORT int32_t orvik_socket_close(int32_t id) {
   const std::lock_guard guard(g_lock);
-  return g_connections.remove(id);
+  return g_conn.remove(id);
 }
 
 ORVIK_EXPORT int32_t orvik_socket_nodelay(int32_t id) {
-  const ConnectionSlot* const connection = find_connection(id);
+  const ConnSlot* const connection = find_connection(id);
   return connection && switch_on(connection->socket, IPPROTO_TCP, TCP_NODELAY);
 }
 
 ORVIK_EXPORT const char* orvik_socket_peer(int32_t id) {
   thread_local char text[sizeof "255.255.255.255:65535"];
-  const ConnectionSlot* const connection = find_connection(id);
+  const ConnSlot* const connection = find_connection(id);
   const auto peer = connection ? address_of(connection->socket, getpeername) : std::nullopt;
   if (!peer) return "";
   std::snprintf(text, sizeof text, "%s:%d", inet_ntoa(peer->sin_addr), ntohs(peer->sin_port));
@@ -238,7 +238,7 @@ ORVIK_EXPORT const char* orvik_socket_peer(int32_t id) {
 
 ORVIK_EXPORT int32_t orvik_socket_count() {
   const std::lock_guard guard(g_lock);
-  return g_connections.count();
+  return g_conn.count();
 }
 
 ORVIK_EXPORT const char* orvik_socket_last_error() { return g_last.get(); }

@@ -49,7 +49,7 @@ struct Zlib {
 
 Zlib g_zlib;
 std::string g_hex;
-std::string g_text;
+std::string g_txt;
 
 std::string to_hex(std::string_view bytes) {
   constexpr char kDigits[] = "0123456789abcdef";
@@ -126,8 +126,8 @@ ORVIK_EXPORT const char* orvik_zlib_compress(const char* text) try {
 ORVIK_EXPORT const char* orvik_zlib_uncompress(const char* hex) try {
   const std::optional<std::string> stream = from_hex(or_empty(hex));
   if (!g_zlib.module || !stream) return "";
-  g_text = uncompress(*stream);
-  return g_text.c_str();
+  g_txt = uncompress(*stream);
+  return g_txt.c_str();
 } catch (const std::exception&) {
   return "";
 }
