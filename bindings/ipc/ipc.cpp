@@ -1,6 +1,6 @@
 // orvik_bind_ipc.dll: lines of text between two processes, over a named pipe.
 //
-// Reading never blocks: a poll moves whatever has arrived into the pipe's queue of lines, and the
+// Reading never blocks: a poll moves what has arrived into the pipe's queue of lines, and the
 // program takes them from there. Pipes are opened and closed by one thread at a time.
 #include <algorithm>
 #include <atomic>
@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kMaxPipes = 8;
 constexpr DWORD kPipeBufferBytes = 64 * 1024;
 constexpr DWORD kChunkBytes = 8 * 1024;
+constexpr size_t kMaxBytesPerPass = 256 * 1024;
 constexpr DWORD kLongestWaitMs = 200;
 constexpr DWORD kRetryPauseMs = 20;
 constexpr DWORD kPollPauseMs = 1;
@@ -93,13 +94,16 @@ int32_t add_pipe(std::string_view name, MakeEnd make_end) try {
   return fail(kOutOfMemory);
 }
 
-// Queues all that has arrived.
+// Queues what has arrived, up to a limit: a peer that never pauses must not keep the caller here
+// until the memory is full.
 void read_ready(PipeSlot& slot) {
   char chunk[kChunkBytes];
+  size_t total = 0;
   for (DWORD count = 0; PeekNamedPipe(slot.pipe.get(), nullptr, 0, nullptr, &count, nullptr);) {
-    if (count == 0) return;
+    if (count == 0 || total >= kMaxBytesPerPass) return;
     if (!ReadFile(slot.pipe.get(), chunk, std::min(count, kChunkBytes), &count, nullptr)) break;
     if (count == 0) break;
+    total += count;
     if (!slot.lines.feed({chunk, count})) g_last.set("单行超过 64KB，已丢弃");
   }
   slot.closed = true;

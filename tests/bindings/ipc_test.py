@@ -63,6 +63,14 @@ class IpcTest(BindingCase):
         self.assertEqual(list(map(len, lines.result())), [65536, len("next")])
         self.assertEqual(self.host.last_error(), "单行超过 64KB，已丢弃")
 
+    def test_a_poll_returns_while_the_peer_keeps_writing(self):
+        server, client = self.connect()
+        lines = [f"{number:01000}" for number in range(600)]
+        written = self.background(self.guest.write_line, client, "\n".join(lines))
+        written.add_done_callback(lambda _: self.guest.close(client))
+        self.assertIn(self.host.poll(server, PATIENT), range(1, 300))
+        self.assertTrue(self.lines_until_closed(self.host, server) == lines)
+
     def test_says_why_a_pipe_does_not_open(self):
         def assert_refused(result, pattern):
             self.assertEqual(result, -1)
