@@ -2,6 +2,7 @@
 
 import socket
 import struct
+import threading
 from concurrent.futures import ThreadPoolExecutor
 
 from harness.dll import BindingCase
@@ -59,10 +60,14 @@ class SocketTest(BindingCase):
         self.assertEqual((rest, self.tcp.closed(connection)), (b"\xe6\x96", 1))
 
     def test_reports_a_connection_that_was_reset(self):
-        client, connection = self.connect()
-        client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        client.close()
-        self.assertEqual((self.tcp.recv(connection, 0), self.tcp.closed(connection)), ("", 1))
+        # Wine shows a reset only to a receive that is already waiting, which may take a few tries.
+        while not self.tcp.last_error():
+            self.tcp.close(1)
+            client, connection = self.connect()
+            client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            threading.Timer(0.2, client.close).start()
+            text = self.tcp.recv(connection, 0)
+        self.assert_failed((text, self.tcp.closed(connection)), ("", 1), "recv 失败" + WITH_CODE)
         self.assert_failed(self.tcp.send(connection, "a"), -1, "send 失败" + WITH_CODE)
 
     def test_serves_many_clients_from_many_threads(self):
