@@ -22,6 +22,15 @@ using ScreenContext = Owned<HDC, release_screen>;
 using MemoryContext = Owned<HDC, DeleteDC>;
 using Bitmap = Owned<HBITMAP, DeleteObject>;
 
+// Sets the calling thread's, and returns the former one. Older Windows lacks the function.
+DPI_AWARENESS_CONTEXT set_dpi_awareness(DPI_AWARENESS_CONTEXT awareness) {
+  auto* const set = find_export<decltype(set_dpi_awareness)>(GetModuleHandleW(L"user32.dll"),
+                                                             "SetThreadDpiAwarenessContext");
+  return set ? set(awareness) : nullptr;
+}
+
+using FormerDpiAwareness = Owned<DPI_AWARENESS_CONTEXT, set_dpi_awareness>;
+
 Bitmap capture(HDC screen, int width, int height) {
   Bitmap bitmap(CreateCompatibleBitmap(screen, width, height));
   const MemoryContext memory(CreateCompatibleDC(screen));
@@ -61,6 +70,8 @@ std::optional<std::string> encode_bmp(HDC screen, HBITMAP bitmap, int width, int
 
 ORVIK_EXPORT int32_t ov_screenshot(const char* path) try {
   const std::optional<std::wstring> wide = utf8_to_wide(path, kFilePathUnits);
+  // On a scaled display we would otherwise be told of a smaller screen, and copy only its top left.
+  const FormerDpiAwareness former(set_dpi_awareness(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE));
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const ScreenContext screen(GetDC(nullptr));
   if (!wide || width <= 0 || height <= 0 || !screen) return 0;
