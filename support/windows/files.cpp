@@ -5,6 +5,18 @@
 #include "support/windows/handle.h"
 
 namespace orvik {
+namespace {
+
+// Goes by the handle, because the path may name a link, or by now another file. A device or a pipe
+// is left alone.
+void delete_on_close(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return;
+  const Handle deleter =
+      own_file(ReOpenFile(file, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          FILE_FLAG_DELETE_ON_CLOSE));
+}
+
+}  // namespace
 
 std::optional<std::string> read_file(const std::wstring& path) {
   const Handle file =
@@ -21,12 +33,12 @@ std::optional<std::string> read_file(const std::wstring& path) {
 }
 
 bool write_file(const std::wstring& path, std::string_view bytes) {
-  Handle file = own_file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const Handle file =
+      own_file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   if (write_all(file.get(), bytes)) return true;
-  file = Handle();
-  DeleteFileW(path.c_str());
+  delete_on_close(file.get());
   return false;
 }
 

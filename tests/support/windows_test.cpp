@@ -31,6 +31,21 @@ TEST(Files, RoundTripUnderAChineseName) {
   EXPECT_FALSE(write_file(L"missing\\file", bytes));
 }
 
+TEST(Files, OnlyAnUnfinishedFileIsDeleted) {
+  const auto* page = static_cast<char*>(VirtualAlloc(nullptr, 1, MEM_RESERVE, PAGE_NOACCESS));
+  const std::string_view unreadable(page, 1);
+  ASSERT_TRUE(write_file(L"out", "old"));
+
+  Handle reader =
+      own_file(CreateFileW(L"out", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, {}));
+  EXPECT_FALSE(write_file(L"out", "new"));
+  reader = Handle();
+  EXPECT_EQ(read_file(L"out"), "old");
+
+  EXPECT_FALSE(write_file(L"out", unreadable));
+  EXPECT_FALSE(is_file(L"out"));
+}
+
 TEST(Paths, TheRootOfADriveStaysTheRoot) {
   EXPECT_EQ(full_path(LR"(C:/a/../b)"), LR"(C:\b)");
   EXPECT_EQ(folder_of(LR"(C:\b)"), LR"(C:\)");
