@@ -8,9 +8,18 @@
 namespace orvik::native2 {
 namespace {
 
-// An integer that equals a heap address is taken for one, so the segments lie far from the numbers
-// that programs count with, if they can.
-constexpr Value kPreferredAddress = 0x3A7B'5C00'0000;
+constexpr size_t kMappingAlignment = 0x10000;
+
+// An integer that equals a heap address is taken for one, and a dict would lose such a key. So the
+// heap lies far from the numbers that programs count with, unless Windows refuses those addresses.
+constinit Value next_far_address = 0x3A7B'5C00'0000;
+
+void* allocate_far(size_t bytes, DWORD how) {
+  void* start = VirtualAlloc(from_value<void>(next_far_address), bytes, how, PAGE_READWRITE);
+  if (!start) start = VirtualAlloc(nullptr, bytes, how, PAGE_READWRITE);
+  if (start) next_far_address += (bytes + kMappingAlignment - 1) & -kMappingAlignment;
+  return start;
+}
 
 int write_stream(DWORD stream, const char* bytes, size_t count) {
   DWORD written = 0;
@@ -19,17 +28,12 @@ int write_stream(DWORD stream, const char* bytes, size_t count) {
 
 }  // namespace
 
-void* map_memory(size_t bytes) {
-  return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-}
+void* map_memory(size_t bytes) { return allocate_far(bytes, MEM_COMMIT | MEM_RESERVE); }
 
 void unmap_memory(void* memory) { VirtualFree(memory, 0, MEM_RELEASE); }
 
 char* reserve_addresses(size_t bytes) {
-  void* start =
-      VirtualAlloc(from_value<void>(kPreferredAddress), bytes, MEM_RESERVE, PAGE_READWRITE);
-  if (!start) start = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_READWRITE);
-  return static_cast<char*>(start);
+  return static_cast<char*>(allocate_far(bytes, MEM_RESERVE));
 }
 
 bool commit_memory(char* address, size_t bytes) {

@@ -58,8 +58,8 @@ TEST_F(FatalErrors, AtTheLimitOfTheMarkStack) {
 }
 
 TEST_F(FatalErrors, WhenWindowsRefusesMemory) {
-  EXPECT_FATAL((refuse_memory(1), rt2_heap_init(nullptr)), "内存不足");
-  EXPECT_FATAL((refuse_memory(1), rt2_strcut("never cut"_literal, 0, 1)), "内存不足");
+  EXPECT_FATAL((refuse_memory(2), rt2_heap_init(nullptr)), "内存不足");
+  EXPECT_FATAL((refuse_memory(2), rt2_strcut("never cut"_literal, 0, 1)), "内存不足");
   EXPECT_FATAL((refuse_memory(1), rt2_heap_grow()), "内存不足（堆段已达上限）");
 }
 

@@ -21,7 +21,8 @@ inline Rt2Header* header_of(const void* payload) {
   return from_value<Rt2Header>(to_value(payload)) - 1;
 }
 
-// Makes Windows refuse the program's next `count` requests for memory.
+// Makes Windows refuse the program's next `count` requests for memory. A new mapping takes
+// two: the runtime asks for an address of its own choice first, and then for any.
 void refuse_memory(int count);
 
 }  // namespace orvik::native2

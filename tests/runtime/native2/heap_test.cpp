@@ -99,10 +99,16 @@ TEST_F(Heap, LargeBlocksGoBackToTheSystem) {
   // A full table starts a collection, and so does a refusal.
   for (size_t i = 0; i < kMaxLargeBlocks + 1; ++i) raw_block(kSize);
   EXPECT_EQ(rt2_state.large_count, 3u);
-  refuse_memory(1);
+  refuse_memory(2);
   raw_block(kSize);
   EXPECT_EQ(rt2_state.large_count, 2u);
   EXPECT_TRUE(is_mapped(live));
+
+  // Where Windows chooses the address, the blocks no longer come in order.
+  refuse_memory(1);
+  for (Rt2Header* block : {raw_block(kSize), live}) {
+    EXPECT_EQ(rt2_find_block(to_value(block->payload())), block);
+  }
 }
 
 TEST_F(Heap, OnlyItemsAndUsedSlotsKeepValuesAlive) {

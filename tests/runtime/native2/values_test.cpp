@@ -151,5 +151,20 @@ TEST_F(Dicts, KeepKeysOfEveryKindApart) {
   EXPECT_FALSE(rt2_dict_has(dict, to_value(rt2_list_new(0))));
 }
 
+TEST_F(Dicts, NoLargeBlockIsMistakenForAnEverydayInteger) {
+  // Every number below 2^32 that the payload of a mapped block could have as its address.
+  constexpr Value kMappingStep = 0x10000;
+  Rt2Dict* dict = rt2_dict_new(0);
+  globals[0] = to_value(dict);
+  for (Value key = sizeof(Rt2Header); key <= UINT32_MAX; key += kMappingStep) {
+    rt2_dict_store(dict, key, 0);
+  }
+  rt2_collect();
+  rt2_alloc(kSegmentBytes, Kind::kRaw);
+  for (Value key = sizeof(Rt2Header); key <= UINT32_MAX; key += kMappingStep) {
+    ASSERT_TRUE(rt2_dict_has(dict, key)) << key;
+  }
+}
+
 }  // namespace
 }  // namespace orvik::native2
