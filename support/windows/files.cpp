@@ -24,6 +24,7 @@ std::optional<std::string> read_file(const std::wstring& path) {
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   std::string bytes;
+  if (LARGE_INTEGER size; GetFileSizeEx(file.get(), &size)) bytes.reserve(size.QuadPart);
   char block[64 * 1024];
   for (DWORD count = 0; ReadFile(file.get(), block, sizeof block, &count, nullptr);) {
     if (count == 0) return bytes;

@@ -4,15 +4,14 @@
 #include <unordered_map>
 
 #include "compiler/native/codegen/program.h"
-#include "compiler/native/common/error.h"
-#include "compiler/native/runtime/runtime.h"
 
 namespace orvik::native {
 namespace {
 
 class Binder {
  public:
-  explicit Binder(Program& program) : program_(program) {}
+  explicit Binder(Program& program)
+      : program_(program), zero_(program.names.intern(kZeroOperand)) {}
 
   void run() {
     collect_definitions();
@@ -43,12 +42,9 @@ class Binder {
   }
 
   void ir_collect_globals() {
-    globals_.resize(program_.names.size(), kNone);
     for (const VariableId id : program_.declarations) {
       Variable& variable = program_.variables[id];
-      if (globals_[variable.name] != kNone) continue;
-      globals_[variable.name] = id;
-      variable.index = program_.global_count++;
+      if (globals_.try_emplace(variable.name, id).second) variable.index = program_.global_count++;
     }
   }
 
@@ -57,10 +53,10 @@ class Binder {
     const bool is_main = function.definition == program_.main;
     for (VariableId id = function.first_variable; id < function.end_variable; ++id) {
       Variable& variable = program_.variables[id];
-      variable.is_global = globals_[variable.name] != kNone && (is_main || !variable.is_declared);
+      variable.is_global = globals_.contains(variable.name) && (is_main || !variable.is_declared);
       if (variable.is_global) continue;
       variable.index = function.slot_count++;
-      if (program_.names.text(variable.name) == kZeroOperand) function.zero = id;
+      if (variable.name == zero_) function.zero = id;
     }
     if (function.zero != kNone) note_write(function.zero, kNone);
     for (VariableId& parameter : function.params) note_write(bind(parameter), kNone);
@@ -73,7 +69,7 @@ class Binder {
 
   VariableId bind(VariableId& id) const {
     const Variable& variable = program_.variables[id];
-    if (variable.is_global) id = globals_[variable.name];
+    if (variable.is_global) id = globals_.at(variable.name);
     return id;
   }
 
@@ -114,9 +110,7 @@ class Binder {
     const FunctionRecord& callee = program_.functions[row.subject];
     if (row.operand_count == callee.params.size()) return;
     const std::string_view name = program_.names.text(callee.name);
-    throw CompileError(ExitCode::kInvalidProgram,
-                       wrong_argument_count(name, callee.params.size(), row.operand_count),
-                       row.line);
+    program_.refuse(row, wrong_argument_count(name, callee.params.size(), row.operand_count));
   }
 
   void bind_assembly(const Row& row, AsmLine& line) const {
@@ -130,31 +124,32 @@ class Binder {
     line.form = AsmForm::kCallImport;
     line.target = std::ranges::find(kImportNames, name) - kImportNames.begin();
     if (line.target == kImportNames.size()) {
-      throw CompileError(ExitCode::kNotFound,
-                         concat("'", name, "' is neither a function nor an import"), row.line);
+      program_.refuse(row, concat("'", name, "' is neither a function nor an import"),
+                      ExitCode::kNotFound);
     }
   }
 
   void check_label(const Row& row, uint32_t index) const {
     const JumpTarget& label = program_.labels[index];
     if (label.is_placed) return;
-    throw CompileError(ExitCode::kUndefinedLabel, concat("undefined label '", label.name, "'"),
-                       row.line);
+    program_.refuse(row,
+                    concat("undefined label '", program_.text_of(label.name, kLabelPrefix), "'"),
+                    ExitCode::kUndefinedLabel);
   }
 
   void check_operands(const Row& row) const {
     for (const VariableId id : program_.operands_of(row)) {
       const Variable& variable = program_.variables[id];
       if (variable.is_written) continue;
-      throw CompileError(ExitCode::kInvalidProgram,
-                         concat("undefined variable '", program_.names.text(variable.name), "'"),
-                         row.line);
+      program_.refuse(
+          row, concat("undefined variable '", program_.text_of(variable.name, kTempPrefix), "'"));
     }
   }
 
   Program& program_;
+  NameId zero_;
   std::unordered_map<std::string_view, uint32_t> definitions_;
-  std::vector<VariableId> globals_;  // By name.
+  std::unordered_map<NameId, VariableId> globals_;
 };
 
 }  // namespace

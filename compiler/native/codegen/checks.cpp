@@ -3,7 +3,6 @@
 #include <string>
 
 #include "compiler/native/codegen/types.h"
-#include "compiler/native/common/error.h"
 
 namespace orvik::native {
 namespace {
@@ -61,15 +60,13 @@ class TypeChecker {
  private:
   Kinds operand(size_t index) const { return types_.of(program_.operand(row_, index)); }
 
-  [[noreturn]] void refuse(const std::string& message) const {
-    throw CompileError(ExitCode::kInvalidProgram, message, row_.line);
-  }
+  [[noreturn]] void refuse(const std::string& message) const { program_.refuse(row_, message); }
 
   void require_one_type() const {
     for (const VariableId id : program_.operands_of(row_)) {
       if (!is_mixed(types_.of(id))) continue;
-      const std::string_view name = program_.names.text(program_.variables[id].name);
-      refuse(concat(temp_number(name) ? "a value" : concat("'", name, "'"),
+      const NameId name = program_.variables[id].name;
+      refuse(concat(name & kNumbered ? "a value" : concat("'", program_.names.text(name), "'"),
                     " must have one type, but may be ", describe(types_.of(id))));
     }
   }

@@ -11,15 +11,27 @@ constexpr uint64_t pair_of(uint32_t first, uint32_t second) {
 
 using NodeId = FlowGraph::NodeId;
 
+FlowGraph::FlowGraph(size_t capacity) {
+  nodes_.reserve(capacity);
+  edges_.reserve(capacity);
+  pending_.reserve(capacity);
+}
+
 NodeId FlowGraph::add_node(Kinds kinds) {
   nodes_.push_back({.kinds = kinds});
   return static_cast<NodeId>(nodes_.size() - 1);
 }
 
+NodeId FlowGraph::add_constant(Kinds kinds) {
+  const NodeId node = add_node(kinds);
+  nodes_[node].is_constant = true;
+  return node;
+}
+
 void FlowGraph::add_kinds(NodeId node, Kinds kinds) {
   if ((kinds & ~nodes_[node].kinds) == 0) return;
   nodes_[node].kinds |= kinds;
-  mark_pending(node);
+  if (nodes_[node].first_edge != kAbsent) mark_pending(node);
 }
 
 void FlowGraph::mark_pending(NodeId node) {
@@ -27,9 +39,10 @@ void FlowGraph::mark_pending(NodeId node) {
 }
 
 void FlowGraph::add_flow(NodeId from, NodeId to, Kinds mask) {
+  add_kinds(to, kinds(from) & mask);
+  if (nodes_[from].is_constant) return;
   edges_.push_back({to, nodes_[from].first_edge, mask});
   nodes_[from].first_edge = static_cast<uint32_t>(edges_.size() - 1);
-  add_kinds(to, kinds(from) & mask);
   if (!(kinds(from) & mask & kContainer)) return;
   const Holder& holder = holder_of(from);
   for (size_t i = 0; i < holder.announced; ++i) hold(to, holder.containers[i]);

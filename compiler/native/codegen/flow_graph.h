@@ -23,7 +23,11 @@ class FlowGraph {
   using Key = uint32_t;  // A position in a list, or any number that stands for a key of a dict.
   static constexpr Key kAnyKey = ~Key{0};
 
+  // `capacity` is a generous guess at the number of nodes, and of edges.
+  explicit FlowGraph(size_t capacity);
+
   NodeId add_node(Kinds kinds = 0);
+  NodeId add_constant(Kinds kinds);  // Nothing may flow into it.
   void add_kinds(NodeId node, Kinds kinds);
   void add_flow(NodeId from, NodeId to, Kinds mask = kAnything);
 
@@ -47,6 +51,7 @@ class FlowGraph {
     uint32_t first_edge = kAbsent;
     uint32_t holder = kAbsent;
     Kinds kinds = 0;
+    bool is_constant = false;
     bool is_pending = false;
   };
   struct Edge {

@@ -8,18 +8,26 @@
 #include <vector>
 
 #include "compiler/native/codegen/asm_syntax.h"
+#include "compiler/native/common/error.h"
 #include "compiler/native/common/names.h"
 #include "compiler/native/ir/ir.h"
+#include "compiler/native/runtime/runtime.h"
 
 namespace orvik::native {
 
 using VariableId = uint32_t;
 
 constexpr uint32_t kNone = ~uint32_t{0};
+
+// Most names are those of temporaries and labels, such as t7 and L7. They are not interned: their
+// NameId is the number, with this bit.
+constexpr NameId kNumbered = NameId{1} << 31;
+
 constexpr size_t kMaxArguments = 32;  // What a frame has room for.
 
 // With what `subject` holds for each.
 enum class RowKind : uint8_t {
+  kNothing,          // Stands for FN, EN or an ignored row, so that rows keep their numbers.
   kIntegerConstant,  // An index into `integers`.
   kFloatConstant,    // The name of its text.
   kStringConstant,   // The name of its escaped text.
@@ -29,7 +37,7 @@ enum class RowKind : uint8_t {
   kToInteger,
   kToText,
   kCall,     // The callee's name, until bind_names() makes it an index into `functions`.
-  kRoutine,  // A Routine.
+  kRoutine,  // The number of this call among all those of routines.
   kLabel,    // These three: an index into `labels`.
   kJump,
   kJumpIfFalse,
@@ -65,24 +73,24 @@ constexpr bool is_logic(Operator op) {
 }
 
 struct Row {
-  RowKind kind;
+  RowKind kind = RowKind::kNothing;
   Operator op = Operator::kUnknown;
+  Routine routine = {};
   uint8_t operand_count = 0;
   uint32_t first_operand = 0;      // The variables that it reads, in `operands`.
   VariableId destination = kNone;  // The variable that it writes.
   uint32_t subject = 0;
-  uint32_t line = 0;
 };
 
 // A name as one function uses it; temporaries are variables too. After bind_names(), all rows
 // refer to a global by the variable of the top level.
 struct Variable {
   NameId name;
-  uint32_t index = 0;           // Of its slot in the frame, or among the globals.
   uint32_t only_write = kNone;  // The row that writes it, if nothing else does.
-  bool is_written = false;
-  bool is_declared = false;  // As a parameter or by a DCL row.
-  bool is_global = false;
+  uint32_t index : 29 = 0;      // Of its slot in the frame, or among the globals.
+  uint32_t is_written : 1 = false;
+  uint32_t is_declared : 1 = false;  // As a parameter or by a DCL row.
+  uint32_t is_global : 1 = false;
 };
 
 struct FunctionRecord {
@@ -97,12 +105,14 @@ struct FunctionRecord {
 };
 
 struct JumpTarget {
-  std::string_view name;
+  NameId name;
   bool is_placed = false;
 };
 
-// Refers to the text of the IR, which must outlive it.
+// Refers to the IR, which must outlive it.
 struct Program {
+  explicit Program(const IrProgram& source) : ir(source) {}
+
   std::span<const Row> rows_of(const FunctionRecord& function) const {
     return std::span(rows).subspan(function.first_row, function.end_row - function.first_row);
   }
@@ -111,12 +121,23 @@ struct Program {
   }
   VariableId operand(const Row& row, size_t index = 0) const { return operands_of(row)[index]; }
 
+  std::string text_of(NameId name, char prefix) const {
+    return name & kNumbered ? concat(std::string(1, prefix), name ^ kNumbered)
+                            : std::string(names.text(name));
+  }
+
   // The row of the given kind that alone gives a variable its value, or null.
   const Row* defined_by(VariableId variable, RowKind kind) const {
     const uint32_t row = variables[variable].only_write;
     return row != kNone && rows[row].kind == kind ? &rows[row] : nullptr;
   }
 
+  [[noreturn]] void refuse(const Row& row, const std::string& message,
+                           ExitCode code = ExitCode::kInvalidProgram) const {
+    throw CompileError(code, message, ir.line_of(&row - rows.data()));
+  }
+
+  const IrProgram& ir;
   NameTable names;
   std::vector<FunctionRecord> functions;
   std::vector<Row> rows;
@@ -126,6 +147,7 @@ struct Program {
   std::vector<JumpTarget> labels;
   std::vector<AsmLine> assembly;
   std::vector<VariableId> declarations;  // Those of the top level, in order.
+  uint32_t routine_call_count = 0;
   uint32_t global_count = 0;
   uint32_t main = kNone;
 };

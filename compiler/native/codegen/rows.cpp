@@ -6,20 +6,17 @@
 #include <charconv>
 
 #include "compiler/native/codegen/assembler.h"
-#include "compiler/native/common/error.h"
 
 namespace orvik::native {
 namespace {
 
 constexpr size_t kMaxSmallFractionDigits = 9;  // 10 to that power fits 32 bits.
 
-double parse_double(std::string_view text, uint32_t line) {
+std::optional<double> parse_double(std::string_view text) {
   double value = 0;
   const char* const end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end) {
-    throw CompileError(ExitCode::kInvalidProgram, concat("no float has the value ", text), line);
-  }
+  if (error != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
@@ -33,6 +30,7 @@ void FunctionEmitter::emit() {
 
 void FunctionEmitter::cg_row(const Row& row) {
   switch (row.kind) {
+    case RowKind::kNothing: return;
     case RowKind::kIntegerConstant: return cg_row_cn_int(row);
     case RowKind::kFloatConstant: return cg_row_cn_float(row);
     case RowKind::kStringConstant: return cg_row_cn_str(row);
@@ -103,7 +101,9 @@ void FunctionEmitter::cg_row_cn_float(const Row& row) {
                      fraction_text.size());
     if (negative) runtime.emit_float_negate(kXmm0);
   } else {
-    code.emit_mov_ri64(kR10, std::bit_cast<int64_t>(parse_double(text, row.line)));
+    const std::optional<double> value = parse_double(text);
+    if (!value) program.refuse(row, concat("no float has the value ", text));
+    code.emit_mov_ri64(kR10, std::bit_cast<int64_t>(*value));
     code.emit_movq_xr(kXmm0, kR10);
   }
   frame_.cg_store_float(kXmm0, row.destination);

@@ -8,8 +8,9 @@ using NodeId = FlowGraph::NodeId;
 
 Types::Types(const Program& program)
     : program_(program),
+      graph_(2 * program.rows.size()),
       variables_(program.variables.size(), kNone),
-      values_(program.rows.size(), kNone),
+      values_(program.routine_call_count, kNone),
       constants_(kAnything + 1, kNone) {
   for (size_t i = 0; i < program.functions.size(); ++i) results_.push_back(graph_.add_node());
   for (const FunctionRecord& function : program.functions) infer_function(function);
@@ -22,7 +23,7 @@ NodeId Types::node_of(VariableId variable) {
 }
 
 NodeId Types::constant(Kinds kinds) {
-  if (constants_[kinds] == kNone) constants_[kinds] = graph_.add_node(kinds);
+  if (constants_[kinds] == kNone) constants_[kinds] = graph_.add_constant(kinds);
   return constants_[kinds];
 }
 
@@ -86,9 +87,8 @@ NodeId Types::infer_call(const Row& row) {
 }
 
 NodeId Types::infer_routine(const Row& row) {
-  const auto routine = static_cast<Routine>(row.subject);
-  NodeId& value = values_[index_of(row)];
-  switch (routine) {
+  NodeId& value = values_[row.subject];
+  switch (row.routine) {
     case Routine::kListNew: return value = graph_.add_container(kList);
     case Routine::kDictNew: return value = graph_.add_container(kDict);
     case Routine::kArgs:
@@ -100,7 +100,7 @@ NodeId Types::infer_routine(const Row& row) {
     case Routine::kListStore:
     case Routine::kDictStore: value = graph_.writer(operand(row), key_of(row)); break;
     case Routine::kListAppend: value = appended_item(row); break;
-    default: return value = constant(signature_of(routine).result);
+    default: return value = constant(signature_of(row.routine).result);
   }
   graph_.add_flow(operand(row, row.operand_count - 1), value);
   return constant(0);
@@ -109,8 +109,8 @@ NodeId Types::infer_routine(const Row& row) {
 // Appending straight to a new list is how a literal or an object is built, item by item.
 NodeId Types::appended_item(const Row& row) {
   const Row* origin = program_.defined_by(program_.operand(row), RowKind::kRoutine);
-  if (origin && origin < &row && static_cast<Routine>(origin->subject) == Routine::kListNew) {
-    return graph_.add_item(values_[index_of(*origin)]);
+  if (origin && origin < &row && origin->routine == Routine::kListNew) {
+    return graph_.add_item(values_[origin->subject]);
   }
   return graph_.writer(operand(row), FlowGraph::kAnyKey);
 }
@@ -129,7 +129,7 @@ FlowGraph::Key Types::key_of(const Row& row) const {
 }
 
 Routine Types::routine_for(const Row& row) const {
-  const auto written = static_cast<Routine>(row.subject);
+  const Routine written = row.routine;
   const auto by_container = [&](Routine for_list, Routine for_dict) {
     const Kinds container = of(program_.operand(row)) & kPointer;
     const Kinds key = of(program_.operand(row, 1));

@@ -7,7 +7,6 @@
 
 #include "compiler/native/codegen/flow_graph.h"
 #include "compiler/native/codegen/program.h"
-#include "compiler/native/runtime/runtime.h"
 
 namespace orvik::native {
 
@@ -30,7 +29,7 @@ class Types {
   Kinds result_of(uint32_t function) const { return graph_.kinds(results_[function]); }
 
   // Of a routine call: the item that it reads or writes, or else its result.
-  Kinds value_of(const Row& row) const { return graph_.kinds(values_[index_of(row)]); }
+  Kinds value_of(const Row& row) const { return graph_.kinds(values_[row.subject]); }
 
   // The parser picks between the routines for lists and dicts by guessing; this corrects it.
   Routine routine_for(const Row& row) const;
@@ -38,7 +37,6 @@ class Types {
  private:
   using NodeId = FlowGraph::NodeId;
 
-  size_t index_of(const Row& row) const { return &row - program_.rows.data(); }
   NodeId node_of(VariableId variable);
   NodeId operand(const Row& row, size_t index = 0) { return node_of(program_.operand(row, index)); }
   NodeId constant(Kinds kinds);
@@ -56,7 +54,7 @@ class Types {
   FlowGraph graph_;
   std::vector<NodeId> variables_;
   std::vector<NodeId> results_;    // By function.
-  std::vector<NodeId> values_;     // By row.
+  std::vector<NodeId> values_;     // By routine call.
   std::vector<NodeId> constants_;  // By Kinds.
 };
 

@@ -31,7 +31,7 @@ NameId NameTable::intern(std::string_view text) {
 }
 
 void NameTable::grow() {
-  const std::vector<Bucket> old = std::exchange(buckets_, std::vector<Bucket>(buckets_.size() * 4));
+  const std::vector<Bucket> old = std::exchange(buckets_, std::vector<Bucket>(buckets_.size() * 2));
   const size_t mask = buckets_.size() - 1;
   for (const Bucket& bucket : old) {
     if (bucket.name == kFree) continue;

@@ -12,6 +12,8 @@ using NameId = uint32_t;
 // Numbers texts from 0 in order of arrival. It keeps views, so the texts must outlive it.
 class NameTable {
  public:
+  void reserve(size_t count) { texts_.reserve(count); }
+
   NameId intern(std::string_view text);
 
   // Gives `text` a number that intern() will never return.

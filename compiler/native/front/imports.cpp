@@ -1,5 +1,7 @@
 #include "compiler/native/front/imports.h"
 
+#include <algorithm>
+
 #include "compiler/native/common/error.h"
 #include "compiler/native/common/text.h"
 #include "compiler/native/front/tokenizer.h"
@@ -8,6 +10,7 @@ namespace orvik::native {
 namespace {
 
 constexpr int kMaxDepth = 8;
+constexpr std::string_view kImport = "import ";
 constexpr std::string_view kPathSeparators = "/\\";
 
 bool has_path_sep(std::string_view path) {
@@ -36,36 +39,42 @@ std::string imported_path(const std::string& importer, std::string_view line) {
   return concat(path_dir(importer), "/", name);
 }
 
-void append_expanded(std::string& out, const std::string& path, int depth, SourceFiles& files) {
-  if (depth > kMaxDepth) {
-    throw CompileError(ExitCode::kInvalidImport, "import nesting too deep at " + path);
-  }
+// The text of one file, which like any text in the language ends at its first zero byte.
+std::string read_source(const std::string& path, SourceFiles& files) {
   if (!files.file_exists(path)) {
     throw CompileError(ExitCode::kMissingSource, "cannot open source file: " + path);
   }
-  const std::optional<std::string> file = files.read_file(path);
-  if (!file) throw CompileError(ExitCode::kFileFailure, "");
+  std::optional<std::string> text = files.read_file(path);
+  if (!text) throw CompileError(ExitCode::kFileFailure, "");
+  text->resize(std::min(text->find('\0'), text->size()));
+  text->erase(0, text->size() - without_byte_order_mark(*text).size());
+  if (!text->empty() && text->back() != '\n') *text += '\n';
+  return std::move(*text);
+}
 
-  // As everywhere in the language, a text ends at its first zero byte.
-  std::string_view text = without_byte_order_mark(file->c_str());
-  out.reserve(out.size() + text.size() + 1);
-  while (!text.empty()) {
-    const std::string_view line = take_until(text, '\n');
-    if (const std::string_view code = trim_left(line); code.starts_with("import ")) {
-      append_expanded(out, imported_path(path, code), depth + 1, files);
-    } else {
-      out += line;
-    }
-    out += '\n';
+std::string expand(const std::string& path, int depth, SourceFiles& files) {
+  if (depth > kMaxDepth) {
+    throw CompileError(ExitCode::kInvalidImport, "import nesting too deep at " + path);
   }
+  std::string source = read_source(path, files);
+  if (source.find(kImport) == std::string::npos) return source;
+
+  std::string expanded;
+  for (std::string_view rest = source; !rest.empty(); expanded += '\n') {
+    const std::string_view line = take_until(rest, '\n');
+    if (const std::string_view code = trim_left(line); code.starts_with(kImport)) {
+      expanded += expand(imported_path(path, code), depth + 1, files);
+    } else {
+      expanded += line;
+    }
+  }
+  return expanded;
 }
 
 }  // namespace
 
 std::string expand_imports(const std::string& path, SourceFiles& files) {
-  std::string text;
-  append_expanded(text, path, 0, files);
-  return text;
+  return expand(path, 0, files);
 }
 
 }  // namespace orvik::native

@@ -3,17 +3,32 @@
 #include <charconv>
 
 namespace orvik::native {
+namespace {
 
-RowWriter::RowWriter(const TokenList& tokens, const TokenCursor& cursor) : cursor_(cursor) {
+// Copies the shorter into the room that the longer has.
+template <typename Sequence>
+Sequence join(Sequence first, Sequence second) {
+  if (first.size() < second.size()) {
+    second.insert(second.begin(), first.begin(), first.end());
+    return second;
+  }
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+}  // namespace
+
+RowWriter::RowWriter(const TokenList& tokens, TokenCursor& cursor) : cursor_(cursor) {
   for (const Token& token : tokens.tokens) {
     if (token.kind != TokenKind::kIdentifier) continue;
-    if (const uint32_t number = temp_number(cursor.text(token.name))) taken_temps_.insert(number);
+    const uint32_t number = number_after(kTempPrefix, cursor.text(token.name));
+    if (number != 0) taken_temps_.insert(number);
   }
   // Room that is never used costs nothing, whereas growing would copy every row.
   constexpr size_t kBytesPerToken = 16;
-  for (IrProgram* rows : {&function_rows_, &main_rows_}) {
+  for (Rows* rows : {&function_rows_, &main_rows_}) {
     rows->text.reserve(tokens.tokens.size() * kBytesPerToken);
-    rows->lines.reserve(tokens.tokens.size());
+    rows->origins.reserve(tokens.line_ends.size() + 1);
   }
   ir_emit("FN", kMainFunction);
 }
@@ -43,28 +58,30 @@ void RowWriter::end_function() {
 
 IrProgram RowWriter::finish() && {
   ir_emit("EN");
-  IrProgram program = std::move(function_rows_);
-  program.text += main_rows_.text;
-  program.lines.insert(program.lines.end(), main_rows_.lines.begin(), main_rows_.lines.end());
-  return program;
+  for (IrProgram::Origin& origin : main_rows_.origins) origin.first_row += function_rows_.count;
+  return {join(function_rows_.text.take(), main_rows_.text.take()),
+          join(std::move(function_rows_.origins), std::move(main_rows_.origins))};
 }
 
 void RowWriter::append(std::string_view text) {
-  for (const char c : text) out_rows_->text += c;
+  char* at = out_rows_->text.room_for(text.size());
+  for (const char c : text) *at++ = c;
+  out_rows_->text.commit(at);
 }
 
 void RowWriter::append_number(int64_t number) {
-  char digits[20];
-  append({digits, std::to_chars(digits, std::end(digits), number).ptr});
+  constexpr size_t kMaxLength = 20;
+  char* const at = out_rows_->text.room_for(kMaxLength);
+  out_rows_->text.commit(std::to_chars(at, at + kMaxLength, number).ptr);
 }
 
 void RowWriter::add_field(std::string_view text) {
-  out_rows_->text += kFieldSeparator;
+  out_rows_->text.put(kFieldSeparator);
   append(text);
 }
 
 void RowWriter::add_field(int64_t number) {
-  out_rows_->text += kFieldSeparator;
+  out_rows_->text.put(kFieldSeparator);
   append_number(number);
 }
 
@@ -79,14 +96,17 @@ void RowWriter::add_field(std::span<const Operand> operands) {
 }
 
 void RowWriter::add_field(const IrLabel& label) {
-  add_field("L");
+  add_field(std::string_view(&kLabelPrefix, 1));
   append_number(label.number);
   append(label.suffix);
 }
 
 void RowWriter::end_row() {
-  out_rows_->text += '\n';
-  out_rows_->lines.push_back(cursor_.last_line());
+  auto& [text, count, origins] = *out_rows_;
+  text.put('\n');
+  const uint32_t line = cursor_.last_line();
+  if (origins.empty() || origins.back().line != line) origins.push_back({count, line});
+  ++count;
 }
 
 }  // namespace orvik::native

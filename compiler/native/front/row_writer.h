@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "compiler/native/common/byte_buffer.h"
 #include "compiler/native/front/symbols.h"
 #include "compiler/native/front/token_cursor.h"
 #include "compiler/native/ir/ir.h"
@@ -25,7 +26,7 @@ struct IrLabel {
 
 class RowWriter {
  public:
-  RowWriter(const TokenList& tokens, const TokenCursor& cursor);
+  RowWriter(const TokenList& tokens, TokenCursor& cursor);
 
   Operand new_temp(StaticType type = {});
   IrLabel new_label() { return {++label_counter_}; }
@@ -56,6 +57,12 @@ class RowWriter {
   IrProgram finish() &&;
 
  private:
+  struct Rows {
+    ByteBuffer text;
+    uint32_t count = 0;
+    std::vector<IrProgram::Origin> origins;
+  };
+
   void append(std::string_view text);
   void append_number(int64_t number);
   void add_field(std::string_view text);
@@ -65,10 +72,10 @@ class RowWriter {
   void add_field(const IrLabel& label);
   void end_row();
 
-  const TokenCursor& cursor_;
-  IrProgram function_rows_;
-  IrProgram main_rows_;
-  IrProgram* out_rows_ = &main_rows_;
+  TokenCursor& cursor_;
+  Rows function_rows_;
+  Rows main_rows_;
+  Rows* out_rows_ = &main_rows_;
   uint32_t temp_counter_ = 0;
   uint32_t label_counter_ = 0;
   std::unordered_set<uint32_t> taken_temps_;  // A program that says `t1` gets no such temporary.

@@ -4,6 +4,12 @@
 
 namespace orvik::native {
 
+uint32_t TokenCursor::last_line() {
+  const std::vector<uint32_t>& ends = list_.line_ends;
+  while (lines_passed_ < ends.size() && ends[lines_passed_] < token_pos()) ++lines_passed_;
+  return static_cast<uint32_t>(lines_passed_ + 1);
+}
+
 void TokenCursor::expect(Word word) {
   if (accept(word)) return;
   fail_expected(concat(is_keyword(word.id) ? "keyword '" : "'", text(word.id), "'"));
@@ -15,7 +21,9 @@ NameId TokenCursor::expect_name() {
 }
 
 void TokenCursor::syntax_error(const std::string& message) const {
-  throw CompileError(ExitCode::kInvalidProgram, message, current_->line);
+  const auto line_end = std::ranges::upper_bound(list_.line_ends, token_pos());
+  throw CompileError(ExitCode::kInvalidProgram, message,
+                     static_cast<uint32_t>(line_end - list_.line_ends.begin() + 1));
 }
 
 void TokenCursor::fail_expected(std::string_view wanted) const {

@@ -18,14 +18,12 @@ class TokenCursor {
   const Token& peek(size_t ahead = 0) const {
     return current_[std::min<size_t>(ahead, &list_.tokens.back() - current_)];
   }
-  NameId advance() {
-    last_line_ = current_->line;
-    return (at(TokenKind::kEnd) ? current_ : current_++)->name;
-  }
+  NameId advance() { return (at(TokenKind::kEnd) ? current_ : current_++)->name; }
 
   std::string_view text(NameId name) const { return list_.names.text(name); }
   std::string_view cur_text() const { return text(current_->name); }
-  uint32_t last_line() const { return last_line_; }
+  // The line of the token that was read last.
+  uint32_t last_line();
 
   bool at(TokenKind kind) const { return current_->kind == kind; }
   bool at(Word word) const { return current_->name == word.id; }
@@ -88,11 +86,12 @@ class TokenCursor {
   };
 
  private:
+  size_t token_pos() const { return current_ - list_.tokens.data(); }
   std::string quoted_token() const;
 
   const TokenList& list_;
   const Token* current_;
-  uint32_t last_line_ = 1;
+  size_t lines_passed_ = 0;
   int depth_ = 0;
 };
 

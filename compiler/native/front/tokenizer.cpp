@@ -9,6 +9,7 @@ namespace orvik::native {
 namespace {
 
 constexpr int kTabWidth = 4;
+constexpr size_t kShortNumber = 4;
 constexpr Word kNoText = "";
 constexpr Word kOpenBrace = "{";
 constexpr Word kCloseBrace = "}";
@@ -44,19 +45,17 @@ std::string decode_string(std::string_view literal) {
 class Tokenizer {
  public:
   explicit Tokenizer(std::string_view source) : source_(source) {
+    list_.names.reserve(source.size() / 8);
     for (const std::string_view word : kWords) list_.names.intern(word);
     list_.tokens.reserve(source.size() / 2);
+    list_.line_ends.reserve(source.size() / 8);
   }
 
   TokenList run() && {
     while (!at_end()) read_line();
     close_blocks_deeper_than(0);
-    uint32_t last_line = cur_line_;
-    if (after_newline()) {
-      last_line = list_.tokens.back().line;
-      list_.tokens.pop_back();
-    }
-    list_.tokens.push_back(Token{kNoText.id, last_line, TokenKind::kEnd});
+    if (after_newline()) list_.tokens.pop_back();
+    lex_push(TokenKind::kEnd, kNoText.id);
     return std::move(list_);
   }
 
@@ -83,9 +82,7 @@ class Tokenizer {
     return source_.substr(start, position_ - start);
   }
 
-  void lex_push(TokenKind kind, NameId name) {
-    list_.tokens.push_back(Token{name, cur_line_, kind});
-  }
+  void lex_push(TokenKind kind, NameId name) { list_.tokens.push_back(Token{name, kind}); }
 
   // Blank lines, comments and header lines leave the block structure alone.
   void read_line() {
@@ -99,7 +96,7 @@ class Tokenizer {
     if (at_end()) return;
     if (!list_.tokens.empty() && !after_newline()) lex_push(TokenKind::kNewline, kNoText.id);
     ++position_;
-    ++cur_line_;
+    list_.line_ends.push_back(static_cast<uint32_t>(list_.tokens.size()));
   }
 
   size_t read_indentation() {
@@ -155,7 +152,10 @@ class Tokenizer {
       ++position_;
       skip_while(is_digit);
     }
-    lex_push(TokenKind::kNumber, list_.names.intern(text_since(start)));
+    // Only short numbers recur often enough to be worth looking up.
+    const std::string_view text = text_since(start);
+    lex_push(TokenKind::kNumber,
+             text.size() <= kShortNumber ? list_.names.intern(text) : list_.names.add_unique(text));
   }
 
   // A literal may span lines, and one that is never closed runs to the end of the text.
@@ -184,7 +184,6 @@ class Tokenizer {
 
   std::string_view source_;
   size_t position_ = 0;
-  uint32_t cur_line_ = 1;
   std::vector<size_t> indent_stack_;  // The widths that opened a block.
   size_t bracket_depth_ = 0;
   TokenList list_;

@@ -23,14 +23,14 @@ enum class TokenKind : uint32_t {
 };
 
 struct Token {
-  NameId name;  // The text. That of a string literal is equal to no other token's.
-  uint32_t line : 28;
+  NameId name : 28;  // The text. That of a string literal is equal to no other token's.
   TokenKind kind : 4;
 };
 
 // Refers to the source text, which must outlive it.
 struct TokenList {
-  std::vector<Token> tokens;  // Ends with kEnd; never has a newline first, or two in a row.
+  std::vector<Token> tokens;        // Ends with kEnd; never has a newline first, or two in a row.
+  std::vector<uint32_t> line_ends;  // For each line feed, how many tokens come up to it.
   NameTable names;
   std::forward_list<std::string> decoded_strings;  // The literals that hold escapes.
 };

@@ -1,8 +1,13 @@
 #include "compiler/native/ir/ir.h"
 
-#include "compiler/native/common/text.h"
+#include <algorithm>
 
 namespace orvik::native {
+
+uint32_t IrProgram::line_of(size_t row) const {
+  const auto next = std::ranges::upper_bound(origins, row, {}, &Origin::first_row);
+  return next == origins.begin() ? 0 : next[-1].line;
+}
 
 // A backslash and a letter stand for the byte at the same position.
 constexpr std::string_view kEscapedBytes = "\\~\n\t\r";
@@ -32,18 +37,6 @@ std::string ir_unescape(std::string_view field) {
     }
   }
   return text;
-}
-
-uint32_t temp_number(std::string_view name) {
-  constexpr size_t kMaxDigits = 9;
-  if (name.size() < 2 || name.size() > 1 + kMaxDigits) return 0;
-  if (name[0] != kTempPrefix || name[1] == '0') return 0;
-  uint32_t number = 0;
-  for (const char c : name.substr(1)) {
-    if (!is_digit(c)) return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number;
 }
 
 }  // namespace orvik::native

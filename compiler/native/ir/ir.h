@@ -27,15 +27,27 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/native/common/text.h"
+
 namespace orvik::native {
 
 struct IrProgram {
-  std::string text;                  // The rows, exactly as a .nir file stores them.
-  std::vector<uint32_t> lines = {};  // For messages: the source line of each row, if known.
+  // The row of this number, from 0, and those up to the next entry come from this source line.
+  struct Origin {
+    uint32_t first_row;
+    uint32_t line;
+  };
+
+  // For messages. 0 if unknown.
+  uint32_t line_of(size_t row) const;
+
+  std::string text;  // The rows, exactly as a .nir file stores them.
+  std::vector<Origin> origins = {};
 };
 
 constexpr char kFieldSeparator = '~';
 constexpr char kTempPrefix = 't';
+constexpr char kLabelPrefix = 'L';
 constexpr std::string_view kMainFunction = "__main";
 constexpr std::string_view kZeroOperand = "0";
 
@@ -43,7 +55,17 @@ constexpr std::string_view kZeroOperand = "0";
 std::string ir_escape(std::string_view text);
 std::string ir_unescape(std::string_view field);
 
-// The number in a name that has the form of a temporary, or else 0.
-uint32_t temp_number(std::string_view name);
+// The number in a name that has the form of a temporary or a label, or else 0.
+constexpr uint32_t number_after(char prefix, std::string_view name) {
+  constexpr size_t kMaxDigits = 9;
+  if (name.size() < 2 || name.size() > 1 + kMaxDigits || name[0] != prefix || name[1] == '0')
+    return 0;
+  uint32_t number = 0;
+  for (const char c : name.substr(1)) {
+    if (!is_digit(c)) return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
 
 }  // namespace orvik::native

@@ -230,23 +230,30 @@ void pe_section_header(Bytes& out, const Section& section, uint32_t file_offset)
   out.u32(section.flags);
 }
 
-std::string pe_write_image(std::span<const Section> sections, uint32_t entry_rva,
-                           const Directories& directories) {
+std::string pe_headers(std::span<const Section> sections, uint32_t entry_rva,
+                       const Directories& directories) {
   Bytes out;
   pe_file_header(out, sections.size());
   pe_optional_header(out, sections, entry_rva, directories);
-  uint32_t file_size = kHeadersSize;
+  uint32_t file_offset = kHeadersSize;
   for (const Section& section : sections) {
-    pe_section_header(out, section, file_size);
-    file_size += section.raw_size();
+    pe_section_header(out, section, file_offset);
+    file_offset += section.raw_size();
   }
-  out.contents().reserve(file_size);
   out.align(kFileAlignment);
-  for (const Section& section : sections) {
-    out.append(section.contents);
-    out.align(kFileAlignment);
-  }
   return std::move(out.contents());
+}
+
+// The code is most of the file, so the rest is built around it.
+std::string pe_write_image(std::string_view headers, std::string code,
+                           std::span<const Section> data_sections) {
+  std::string image = std::move(code.insert(0, headers));
+  for (const Section& section : data_sections) {
+    image.resize(align_up(image.size(), kFileAlignment));
+    image += section.contents;
+  }
+  image.resize(align_up(image.size(), kFileAlignment));
+  return image;
 }
 
 }  // namespace
@@ -259,7 +266,9 @@ std::string pe_link(CodeBuffer& code, const ImageData& data, Label entry) {
 
   std::vector<Section> sections = {text, layout.rdata()};
   if (!data.cells.empty()) sections.push_back(layout.data());
-  return pe_write_image(sections, kTextRva + code.label_get(entry), layout.directories());
+  const std::string headers =
+      pe_headers(sections, kTextRva + code.label_get(entry), layout.directories());
+  return pe_write_image(headers, code.take_bytes(), std::span(sections).subspan(1));
 }
 
 }  // namespace orvik::native

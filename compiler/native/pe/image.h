@@ -40,7 +40,7 @@ struct ImageData {
   std::vector<Cell> cells;
 };
 
-// Resolves the fixups of `code` and returns the bytes of the file.
+// Resolves the fixups of `code`, takes its bytes and returns those of the file.
 std::string pe_link(CodeBuffer& code, const ImageData& data, Label entry);
 
 }  // namespace orvik::native

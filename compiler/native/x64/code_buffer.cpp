@@ -5,17 +5,31 @@
 #include "compiler/native/common/error.h"
 
 namespace orvik::native {
+namespace {
 
 constexpr int kRel32Size = 4;
+
+char* put_u32(char* at, int64_t value) {
+  for (int i = 0; i < 4; ++i) *at++ = static_cast<char>(value >> (8 * i));
+  return at;
+}
+
+}  // namespace
 
 Label CodeBuffer::new_label() {
   label_offsets_.push_back(kUndefined);
   return static_cast<Label>(label_offsets_.size() - 1);
 }
 
-void CodeBuffer::emit_imm32(int64_t value) {
-  for (int shift = 0; shift < 32; shift += 8) emit_byte(static_cast<uint8_t>(value >> shift));
+void CodeBuffer::reserve(size_t size) {
+  constexpr size_t kBytesPerFixup = 16;
+  bytes_.reserve(size);
+  label_offsets_.reserve(size / kBytesPerFixup);
+  code_fixups_.reserve(size / kBytesPerFixup);
+  symbol_fixups_.reserve(size / kBytesPerFixup);
 }
+
+void CodeBuffer::emit_imm32(int64_t value) { bytes_.commit(put_u32(bytes_.room_for(4), value)); }
 
 void CodeBuffer::emit_imm64(int64_t value) {
   emit_imm32(value);
@@ -63,8 +77,6 @@ int64_t CodeBuffer::defined_offset(Label label) const {
   return label_get(label);
 }
 
-void CodeBuffer::patch_u32(uint32_t position, int64_t value) {
-  for (int i = 0; i < kRel32Size; ++i) bytes_[position + i] = static_cast<char>(value >> (8 * i));
-}
+void CodeBuffer::patch_u32(uint32_t position, int64_t value) { put_u32(&bytes_[position], value); }
 
 }  // namespace orvik::native

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/native/common/byte_buffer.h"
+
 namespace orvik::native {
 
 enum class Label : uint32_t {};   // A position in the code.
@@ -24,11 +26,12 @@ class CodeBuffer {
   uint32_t label_get(Label label) const { return label_offsets_[static_cast<size_t>(label)]; }
   bool label_is_defined(Label label) const { return label_get(label) != kUndefined; }
 
-  void reserve(size_t size) { bytes_.reserve(size); }
+  void reserve(size_t size);
   uint32_t code_size() const { return static_cast<uint32_t>(bytes_.size()); }
-  std::string_view bytes() const { return bytes_; }
+  std::string_view bytes() const { return bytes_.view(); }
+  std::string take_bytes() { return bytes_.take(); }
 
-  void emit_byte(int byte) { bytes_ += static_cast<char>(byte); }
+  void emit_byte(int byte) { bytes_.put(static_cast<char>(byte)); }
   void emit_imm32(int64_t value);
   void emit_imm64(int64_t value);
 
@@ -53,7 +56,7 @@ class CodeBuffer {
   int64_t defined_offset(Label label) const;
   void patch_u32(uint32_t position, int64_t value);
 
-  std::string bytes_;
+  ByteBuffer bytes_;
   std::vector<uint32_t> label_offsets_;
   uint32_t symbol_count_ = 0;
   std::vector<Fixup<Label>> short_fixups_;

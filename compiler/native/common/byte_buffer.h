@@ -1,0 +1,42 @@
+// A string that is written a few bytes at a time. The IR and the machine code are megabytes of
+// such writes, which std::string would make the slowest part of a compilation.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orvik::native {
+
+class ByteBuffer {
+ public:
+  void reserve(size_t size) { bytes_.reserve(size); }
+  size_t size() const { return size_; }
+  std::string_view view() const { return {bytes_.data(), size_}; }
+  char& operator[](size_t position) { return bytes_[position]; }
+
+  // Where the next `count` bytes go. commit() then says how far they really went.
+  char* room_for(size_t count) {
+    if (size_ + count > bytes_.size()) bytes_.resize(size_ + count + kStep);
+    return bytes_.data() + size_;
+  }
+  void commit(const char* end) { size_ = end - bytes_.data(); }
+
+  void put(char byte) {
+    *room_for(1) = byte;
+    ++size_;
+  }
+
+  std::string take() {
+    bytes_.resize(std::exchange(size_, 0));
+    return std::move(bytes_);
+  }
+
+ private:
+  static constexpr size_t kStep = 4096;
+
+  std::string bytes_;  // Up to a step longer than what is written.
+  size_t size_ = 0;
+};
+
+}  // namespace orvik::native
