@@ -1,0 +1,110 @@
+"""What tarnc refuses: with one line, the exit code of the cause, and no output file."""
+
+import os
+import unittest
+
+from harness import TARNC, Result, wine, write
+
+POINT = "struct P { var x }\nvar p = new P()\n"
+
+SYNTAX = {
+    "var x 1": "line 1: expected '=' but got '1'",
+    "\n\nprint(1\n\n": "line 3: expected ')' but got ''",
+    'print(1 "a\\nb")': "line 1: expected ')' but got 'a'",
+    "for x xs {}": "line 1: expected keyword 'in' but got 'xs'",
+    "if 1 {\n  if 2\n    print(3)\n}": "line 3: expected '{' but got 'print'",
+    "x + 1": "line 1: unexpected statement starting at 'x'",
+    "else { print(1) }": "line 1: unexpected statement starting at 'else'",
+    "def f()\n  def g() {}": "line 2: unexpected statement starting at 'def'",
+    "asm {\nnop": "line 2: unterminated asm block",
+    "print()": "line 1: expected an expression but got ')'",
+    "var x =": "line 1: expected an expression but got ''",
+    "def f(1) {}": "line 1: expected a name but got '1'",
+    "print(9223372036854775808)": "line 1: the integer 9223372036854775808 does not fit in 64 bits",
+    "f(1) = 2": "line 1: only a variable, an element or a field can be assigned to",
+    "f(1)(2)": "line 1: only a function can be called",
+    "break": "line 1: 'break' outside a loop",
+    "while 1 { class C { def f() { continue } } }": "line 1: 'continue' outside a loop",
+    "def f() { class C {} }": "line 1: a class cannot be declared inside a function",
+    "len()": "line 1: 'len' takes 1 argument but got 0",
+    "range(1, 5)": "line 1: 'range' takes 1 argument but got 2",
+    "[].append()": "line 1: 'append' takes 1 argument but got 0",
+    "exedir()": "line 1: 'exedir' is not available in native programs",
+    "new Q()": "line 1: unknown type 'Q'",
+    POINT + "new P(1, 2)": "line 3: 'P' takes 1 argument but got 2",
+    POINT + "print(p.y)": "line 3: 'P' has no field 'y'",
+    POINT + "set q.x = 1": "line 3: cannot find field 'x': the value is not known to be an object",
+    "enum E { A }\nprint(E.B)": "line 2: 'E' has no member 'B'",
+    "enum E { A = 1.5 }": "line 1: the value of an enum member must be an integer",
+    "enum E { A = x }": "line 1: the value of an enum member must be a constant",
+    "struct P { var x = 1 - 2 }": "line 1: the default of a field must be a constant",
+    "x = " + "(" * 100_000: "line 1: nested too deeply",
+    "{" * 100_000: "line 1: nested too deeply",
+}
+
+MEANING = {
+    "print(1)\ndef f()\n  print(x)\nx = 1": "line 3: undefined variable 'x'",
+    "def f() {}\n\nprint(1, x)": "line 3: undefined variable 'x'",
+    "asm { mov rax, x }": "line 1: undefined variable 'x'",
+    "f(1)\ndef f(a, b) {}": "line 1: 'f' takes 2 arguments but got 1",
+    f"f({'1, ' * 32}1)": "line 1: a call takes at most 32 arguments",
+    'print("a" + 1)': "line 1: cannot apply '+' to a string and an integer",
+    'print("a" < "b")': "line 1: cannot apply '<' to a string and a string",
+    'print("1" == 1)': "line 1: cannot apply '==' to a string and an integer",
+    "print(-[1])": "line 1: cannot apply '-' to a list",
+    'def f(v) { print(v) }\nf(1)\nf("a")': (
+        "line 1: 'v' must have one type, but may be an integer or a string"
+    ),
+    "print([1][4 / 2])": "line 1: indexing needs an integer but got a float",
+    "var d = {1: 2}": "line 1: indexing a dict needs a string but got an integer",
+    'var s = "ab"\ns[0] = "c"': "line 2: storing an element needs a list but got a string",
+    "len(5)": "line 1: 'len' needs a string or a list or a dict but got an integer",
+    "str([])": "line 1: cannot convert a list",
+    "var x = 0\n" + "x += 1\n" * 62_000: (
+        "the top level is too long for the stack: move some of it into functions"
+    ),
+}
+
+ASSEMBLY = {
+    "movsx rax, bl": "未知指令: movsx",
+    "pop": "asm 'pop': 需要 1 个操作数",
+    "imul rax, rbx, 4": "asm 'imul': 需要 2 个操作数",
+    "push eax": "asm 'push' 需要一个寄存器，拿到: eax",
+    "mov rax, [8]": "asm 内存操作数需要寄存器基址: [8]",
+    "lea x, [rbx]": "asm 'lea' 的目标必须是寄存器: x",
+    "add rax, 2147483648": "asm 数值超出范围: 2147483648",
+    "mov rax, 18446744073709551616": "asm 数值超出范围: 18446744073709551616",
+    "mov rax, [rbx + 2147483648]": "asm 数值超出范围: [rbx + 2147483648]",
+    "shl rax, 64": "asm 数值超出范围: 64",
+    "shl rax, rcx": "asm 无效的操作数: rcx",
+    "mov rax, 0x10": "asm 无效的操作数: 0 x10",
+    "mov rax, [rbx + rcx]": "asm 无效的操作数: [rbx + rcx]",
+    "mov 5, rax": "asm 无效的操作数: 5",
+}
+
+
+class RefusalTest(unittest.TestCase):
+    def refuses(self, code, cases):
+        for source, message in cases.items():
+            with self.subTest(source[:60]):
+                write("a.orvik", source)
+                self.assertEqual(wine(TARNC, "a.orvik"), Result(code, f"error: {message}\n", ""))
+                self.assertEqual(os.listdir(), ["a.orvik"])
+
+    def test_syntax(self):
+        self.refuses(2, SYNTAX)
+
+    def test_meaning(self):
+        self.refuses(2, MEANING)
+
+    def test_assembly(self):
+        self.refuses(4, {f"asm {{ {line} }}": message for line, message in ASSEMBLY.items()})
+
+    def test_what_is_not_there(self):
+        self.refuses(3, {"f()\ng()": "undefined function: f"})
+        self.refuses(5, {'import "b.orvik"': "cannot open source file: b.orvik"})
+        self.refuses(6, {"  import b": "bad import syntax in a.orvik: import b"})
+        self.refuses(6, {'import "a.orvik"': "import nesting too deep at a.orvik"})
+        self.refuses(7, {"[].sort()": "line 1: unknown method 'sort'"})
+        self.refuses(7, {"asm { jmp out }": "line 1: undefined label 'out'"})
+        self.refuses(9, {"asm { call Beep }": "line 1: 'Beep' is neither a function nor an import"})
