@@ -20,8 +20,8 @@ constexpr std::string_view kBenchUsage =
     "usage: tarnc --bench <reps> <source.orvik> [output.exe]\n";
 
 std::string compile(std::string_view source) {
-  const IrProgram ir = parse_program(lex_tokenize(source));
-  return backend_compile(ir);
+  IrProgram ir = parse_program(lex_tokenize(source));
+  return backend_compile(std::move(ir));
 }
 
 void write_image(const std::string& path, std::string_view image, Host& host) {

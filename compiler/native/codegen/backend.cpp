@@ -16,15 +16,16 @@ ImageData::Library kernel32_imports(const Runtime& runtime) {
 
 }  // namespace
 
-std::string backend_compile(const IrProgram& ir) {
+std::string backend_compile(IrProgram ir) {
   Program program = ir_read_functions(ir);
   bind_names(program);
   const Types types(program);
   check_types(program, types);
 
-  constexpr size_t kCodePerRow = 32;  // A generous guess.
-  Encoder code;
-  code.reserve(program.rows.size() * kCodePerRow);
+  // Much of a compilation's time goes into the first touch of each page of memory. The text of
+  // the rows has been read by now, and is about as long as their code.
+  program.names.detach();
+  Encoder code(std::move(ir.text));
   Runtime runtime(code);
   const Addresses addresses(program, code);
   ImageData data;

@@ -8,6 +8,6 @@
 namespace orvik::native {
 
 // Throws a CompileError for a program that cannot be built. The IR may come from anywhere.
-std::string backend_compile(const IrProgram& ir);
+std::string backend_compile(IrProgram ir);
 
 }  // namespace orvik::native

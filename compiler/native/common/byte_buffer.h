@@ -10,6 +10,9 @@ namespace orvik::native {
 
 class ByteBuffer {
  public:
+  // Writes over the contents of `storage`.
+  explicit ByteBuffer(std::string storage = {}) : bytes_(std::move(storage)) {}
+
   void reserve(size_t size) { bytes_.reserve(size); }
   size_t size() const { return size_; }
   std::string_view view() const { return {bytes_.data(), size_}; }
@@ -35,7 +38,7 @@ class ByteBuffer {
  private:
   static constexpr size_t kStep = 4096;
 
-  std::string bytes_;  // Up to a step longer than what is written.
+  std::string bytes_;  // Longer than what is written.
   size_t size_ = 0;
 };
 

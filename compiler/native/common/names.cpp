@@ -30,6 +30,14 @@ NameId NameTable::intern(std::string_view text) {
   return name;
 }
 
+void NameTable::detach() {
+  std::vector<char> copies;
+  for (const std::string_view text : texts_) copies.insert(copies.end(), text.begin(), text.end());
+  const char* copy = copies.data();
+  for (std::string_view& text : texts_) text = {std::exchange(copy, copy + text.size()), text.size()};
+  copies_ = std::move(copies);
+}
+
 void NameTable::grow() {
   const std::vector<Bucket> old = std::exchange(buckets_, std::vector<Bucket>(buckets_.size() * 2));
   const size_t mask = buckets_.size() - 1;

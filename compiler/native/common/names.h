@@ -22,6 +22,9 @@ class NameTable {
     return size() - 1;
   }
 
+  // Copies the texts, so that those it was given may go.
+  void detach();
+
   std::string_view text(NameId name) const { return texts_[name]; }
   NameId size() const { return static_cast<NameId>(texts_.size()); }
 
@@ -37,6 +40,7 @@ class NameTable {
   void grow();
 
   std::vector<std::string_view> texts_;
+  std::vector<char> copies_;
   // Open addressing in a power of two, kept at most half full.
   std::vector<Bucket> buckets_ = std::vector<Bucket>(kFirstCapacity);
   size_t used_ = 0;

@@ -69,26 +69,16 @@ void RowWriter::append(std::string_view text) {
   out_rows_->text.commit(at);
 }
 
-void RowWriter::append_number(int64_t number) {
-  constexpr size_t kMaxLength = 20;
-  char* const at = out_rows_->text.room_for(kMaxLength);
-  out_rows_->text.commit(std::to_chars(at, at + kMaxLength, number).ptr);
-}
-
 void RowWriter::add_field(std::string_view text) {
   out_rows_->text.put(kFieldSeparator);
   append(text);
 }
 
-void RowWriter::add_field(int64_t number) {
-  out_rows_->text.put(kFieldSeparator);
-  append_number(number);
-}
+void RowWriter::add_field(int64_t number) { add_field(std::to_string(number)); }
 
 void RowWriter::add_field(const Operand& operand) {
-  if (!operand.is_temp) return add_field(cursor_.text(operand.id));
-  add_field(std::string_view(&kTempPrefix, 1));
-  append_number(operand.id);
+  if (operand.is_temp) return add_numbered(kTempPrefix, operand.id);
+  add_field(cursor_.text(operand.id));
 }
 
 void RowWriter::add_field(std::span<const Operand> operands) {
@@ -96,9 +86,16 @@ void RowWriter::add_field(std::span<const Operand> operands) {
 }
 
 void RowWriter::add_field(const IrLabel& label) {
-  add_field(std::string_view(&kLabelPrefix, 1));
-  append_number(label.number);
+  add_numbered(kLabelPrefix, label.number);
   append(label.suffix);
+}
+
+void RowWriter::add_numbered(char prefix, uint32_t number) {
+  constexpr size_t kMaxDigits = 10;
+  char* at = out_rows_->text.room_for(2 + kMaxDigits);
+  *at++ = kFieldSeparator;
+  *at++ = prefix;
+  out_rows_->text.commit(std::to_chars(at, at + kMaxDigits, number).ptr);
 }
 
 void RowWriter::end_row() {

@@ -64,12 +64,12 @@ class RowWriter {
   };
 
   void append(std::string_view text);
-  void append_number(int64_t number);
   void add_field(std::string_view text);
   void add_field(int64_t number);
   void add_field(const Operand& operand);
   void add_field(std::span<const Operand> operands);
   void add_field(const IrLabel& label);
+  void add_numbered(char prefix, uint32_t number);
   void end_row();
 
   TokenCursor& cursor_;

@@ -16,17 +16,18 @@ char* put_u32(char* at, int64_t value) {
 
 }  // namespace
 
+CodeBuffer::CodeBuffer(std::string storage) {
+  constexpr size_t kBytesPerFixup = 16;
+  const size_t estimate = storage.size() / kBytesPerFixup;
+  label_offsets_.reserve(estimate);
+  code_fixups_.reserve(estimate);
+  symbol_fixups_.reserve(estimate);
+  bytes_ = ByteBuffer(std::move(storage));
+}
+
 Label CodeBuffer::new_label() {
   label_offsets_.push_back(kUndefined);
   return static_cast<Label>(label_offsets_.size() - 1);
-}
-
-void CodeBuffer::reserve(size_t size) {
-  constexpr size_t kBytesPerFixup = 16;
-  bytes_.reserve(size);
-  label_offsets_.reserve(size / kBytesPerFixup);
-  code_fixups_.reserve(size / kBytesPerFixup);
-  symbol_fixups_.reserve(size / kBytesPerFixup);
 }
 
 void CodeBuffer::emit_imm32(int64_t value) { bytes_.commit(put_u32(bytes_.room_for(4), value)); }

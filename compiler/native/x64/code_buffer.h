@@ -17,6 +17,10 @@ enum class Symbol : uint32_t {};  // A position in the image's data, which the i
 
 class CodeBuffer {
  public:
+  CodeBuffer() = default;
+  // Writes over `storage`, and expects code of about its size.
+  explicit CodeBuffer(std::string storage);
+
   Label new_label();
   Symbol new_symbol() { return Symbol{symbol_count_++}; }
   uint32_t symbol_count() const { return symbol_count_; }
@@ -26,7 +30,6 @@ class CodeBuffer {
   uint32_t label_get(Label label) const { return label_offsets_[static_cast<size_t>(label)]; }
   bool label_is_defined(Label label) const { return label_get(label) != kUndefined; }
 
-  void reserve(size_t size);
   uint32_t code_size() const { return static_cast<uint32_t>(bytes_.size()); }
   std::string_view bytes() const { return bytes_.view(); }
   std::string take_bytes() { return bytes_.take(); }

@@ -12,6 +12,8 @@ namespace orvik::native {
 
 class Encoder : public CodeBuffer {
  public:
+  using CodeBuffer::CodeBuffer;
+
   // Moves. A store names its source first.
   void emit_mov_rr(Register dst, Register src);
   void emit_mov_ri32(Register reg, uint32_t value);  // Clears the upper half.
