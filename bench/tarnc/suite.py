@@ -1,4 +1,4 @@
-"""tarnc: how fast it compiles, beside tcc, and how fast its programs run, beside CPython and gcc."""
+"""tarnc: how fast it compiles beside tcc, and how fast its programs run beside CPython and gcc."""
 
 from pathlib import Path
 

@@ -77,6 +77,14 @@ class Binder {
     Variable& variable = program_.variables[id];
     variable.only_write = variable.is_written ? kNone : row;
     variable.is_written = true;
+    if (row == kNone || variable.is_global || !is_update(program_.rows[row]))
+      variable.is_initialized = true;
+  }
+
+  bool is_update(const Row& row) const {
+    if (row.kind != RowKind::kCopy) return false;
+    const Row* source = program_.defined_by(program_.operand(row), RowKind::kBinary);
+    return source && std::ranges::count(program_.operands_of(*source), row.destination) > 0;
   }
 
   void bind_targets(const FunctionRecord& function) {
@@ -140,7 +148,7 @@ class Binder {
   void check_operands(const Row& row) const {
     for (const VariableId id : program_.operands_of(row)) {
       const Variable& variable = program_.variables[id];
-      if (variable.is_written) continue;
+      if (variable.is_initialized) continue;
       program_.refuse(
           row, concat("undefined variable '", program_.text_of(variable.name, kTempPrefix), "'"));
     }

@@ -1,10 +1,22 @@
 #include "compiler/native/codegen/flow_graph.h"
 
+#include <algorithm>
+
 namespace orvik::native {
 namespace {
 
+constexpr int64_t kBaseBudget = 200'000, kBudgetPerNode = 4;
+constexpr size_t kCrowd = 8;
+
 constexpr uint64_t pair_of(uint32_t first, uint32_t second) {
   return uint64_t{first} << 32 | second;
+}
+
+template <typename T>
+T pop(std::vector<T>& stack) {
+  const T top = stack.back();
+  stack.pop_back();
+  return top;
 }
 
 }  // namespace
@@ -44,7 +56,8 @@ void FlowGraph::add_flow(NodeId from, NodeId to, Kinds mask) {
   edges_.push_back({to, nodes_[from].first_edge, mask});
   nodes_[from].first_edge = static_cast<uint32_t>(edges_.size() - 1);
   if (!(kinds(from) & mask & kContainer)) return;
-  const Holder& holder = holder_of(from);
+  Holder& holder = holder_of(from);
+  thin_out(holder);
   for (size_t i = 0; i < holder.announced; ++i) hold(to, holder.containers[i]);
 }
 
@@ -57,15 +70,20 @@ FlowGraph::Holder& FlowGraph::holder_of(NodeId node) {
 }
 
 void FlowGraph::hold(NodeId node, ContainerId container) {
-  if (!held_.insert(pair_of(node, container)).second) return;
-  holder_of(node).containers.push_back(container);
-  mark_pending(node);
+  --budget_;
+  Holder& holder = holder_of(node);
+  if (holder.is_merged) {
+    pending_merges_.emplace_back(holder.containers[0], container);
+  } else if (held_.insert(pair_of(node, representative(container))).second) {
+    holder.containers.push_back(container);
+    mark_pending(node);
+  }
 }
 
 NodeId FlowGraph::add_container(Kinds kind) {
   const NodeId node = add_node(kind);
-  hold(node, static_cast<ContainerId>(containers_.size()));
   containers_.push_back({kind});
+  hold(node, static_cast<ContainerId>(containers_.size() - 1));
   return node;
 }
 
@@ -90,22 +108,26 @@ NodeId FlowGraph::access(NodesByPair& known, NodeId holder, Key key, bool writes
 }
 
 NodeId FlowGraph::item(ContainerId id, Key key) {
+  id = representative(id);
   Container& container = containers_[id];
   if (container.any_item != kAbsent) return container.any_item;
-  if (key == kAnyKey || (container.kind == kList && key >= container.length)) {
+  if (key == kAnyKey || ((container.kind & kList) && key >= container.length)) {
     container.any_item = add_node();
-    for (const NodeId keyed : container.keyed_items) {
-      add_flow(keyed, container.any_item);
-      add_flow(container.any_item, keyed);
-    }
+    for (const auto& keyed : container.keyed_items) tie(keyed.second, container.any_item);
     return container.any_item;
   }
   const auto [entry, is_new] = items_.try_emplace(pair_of(id, key));
-  if (is_new) container.keyed_items.push_back(entry->second = add_node());
+  if (is_new) container.keyed_items.emplace_back(key, entry->second = add_node());
   return entry->second;
 }
 
+void FlowGraph::tie(NodeId a, NodeId b) {
+  add_flow(a, b);
+  add_flow(b, a);
+}
+
 void FlowGraph::connect(const Access& access, ContainerId container) {
+  --budget_;
   NodeId from = item(container, access.key), to = access.node;
   if (access.writes) std::swap(from, to);
   add_flow(from, to);
@@ -113,6 +135,7 @@ void FlowGraph::connect(const Access& access, ContainerId container) {
 }
 
 void FlowGraph::solve() {
+  budget_ = kBaseBudget + kBudgetPerNode * static_cast<int64_t>(nodes_.size());
   propagate();
   // One access is one piece of code, which cannot tell the containers it meets apart. So where
   // some of them hold floats, the integers of the others must be stored as floats too.
@@ -123,17 +146,26 @@ void FlowGraph::solve() {
 }
 
 void FlowGraph::propagate() {
-  while (!pending_.empty()) {
-    const NodeId node = pending_.back();
-    pending_.pop_back();
-    nodes_[node].is_pending = false;
-    for (uint32_t e = nodes_[node].first_edge; e != kAbsent; e = edges_[e].next) {
-      add_kinds(edges_[e].to, kinds(node) & edges_[e].mask);
+  while (!pending_.empty() || !pending_merges_.empty()) {
+    if (pending_merges_.empty()) {
+      update(pop(pending_));
+    } else {
+      const auto [first, second] = pop(pending_merges_);
+      merge(representative(first), representative(second));
     }
-    if (nodes_[node].holder == kAbsent) continue;
-    for (Holder& holder = holder_of(node); holder.announced < holder.containers.size();) {
-      announce(node, holder.containers[holder.announced++]);
-    }
+  }
+}
+
+// Passes on what has reached a node since it was last updated.
+void FlowGraph::update(NodeId node) {
+  nodes_[node].is_pending = false;
+  for (uint32_t e = nodes_[node].first_edge; e != kAbsent; e = edges_[e].next) {
+    add_kinds(edges_[e].to, kinds(node) & edges_[e].mask);
+  }
+  if (nodes_[node].holder == kAbsent) return;
+  Holder& holder = holder_of(node);
+  for (thin_out(holder); holder.announced < holder.containers.size(); thin_out(holder)) {
+    announce(node, holder.containers[holder.announced++]);
   }
 }
 
@@ -142,6 +174,32 @@ void FlowGraph::announce(NodeId node, ContainerId container) {
     if (edges_[e].mask & kContainer) hold(edges_[e].to, container);
   }
   for (const Access& access : holder_of(node).accesses) connect(access, container);
+}
+
+void FlowGraph::thin_out(Holder& holder) {
+  std::vector<ContainerId>& containers = holder.containers;
+  if (budget_ > 0 || containers.size() <= kCrowd) return;
+  while (containers.size() > 1) pending_merges_.emplace_back(containers[0], pop(containers));
+  holder.announced = std::min<size_t>(holder.announced, 1);
+  holder.is_merged = true;
+}
+
+FlowGraph::ContainerId FlowGraph::representative(ContainerId id) {
+  ContainerId root = id;
+  while (containers_[root].merged_into != kAbsent) root = containers_[root].merged_into;
+  while (id != root) id = std::exchange(containers_[id].merged_into, root);
+  return root;
+}
+
+void FlowGraph::merge(ContainerId first, ContainerId second) {
+  if (first == second) return;
+  const ContainerId id = std::min(first, second);
+  Container &kept = containers_[id], &gone = containers_[std::max(first, second)];
+  gone.merged_into = id;
+  kept.kind |= gone.kind;
+  kept.length = std::min(kept.length, gone.length);
+  for (const auto& [key, node] : gone.keyed_items) tie(node, item(id, key));
+  if (gone.any_item != kAbsent) tie(gone.any_item, item(id, kAnyKey));
 }
 
 }  // namespace orvik::native

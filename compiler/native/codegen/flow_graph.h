@@ -4,6 +4,10 @@
 // A list or dict is known by the row that makes it, and travels along the edges like any value.
 // Its items are nodes too: one for each constant index or key, so that the fields of an object
 // keep their own types, until an access with a computed key ties them all together.
+//
+// Following every container to every node is quadratic at worst, as when thousands of functions
+// each add to one list and read from it. So the work has a budget, which ordinary programs never
+// spend. After that, containers that crowd in one node are merged, and share their items' types.
 #pragma once
 
 #include <cstddef>
@@ -69,12 +73,14 @@ class FlowGraph {
     std::vector<ContainerId> containers;
     size_t announced = 0;  // How many of them the edges and accesses have heard of.
     std::vector<Access> accesses;
+    bool is_merged = false;  // Its one container stands for all that arrive.
   };
   struct Container {
     Kinds kind;
     Key length = 0;  // Of the literal.
     NodeId any_item = kAbsent;
-    std::vector<NodeId> keyed_items = {};
+    ContainerId merged_into = kAbsent;
+    std::vector<std::pair<Key, NodeId>> keyed_items = {};
   };
   using NodesByPair = std::unordered_map<uint64_t, NodeId>;
 
@@ -85,11 +91,19 @@ class FlowGraph {
   NodeId item(ContainerId id, Key key);
   void connect(const Access& access, ContainerId container);
   void propagate();
+  void update(NodeId node);
   void announce(NodeId node, ContainerId container);
+  void tie(NodeId a, NodeId b);
+
+  void thin_out(Holder& holder);
+  ContainerId representative(ContainerId id);
+  void merge(ContainerId first, ContainerId second);
 
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<NodeId> pending_;
+  std::vector<std::pair<ContainerId, ContainerId>> pending_merges_;
+  int64_t budget_ = INT64_MAX;  // In steps of hold() and connect().
   std::deque<Holder> holders_;
   std::vector<Container> containers_;
   std::unordered_set<uint64_t> held_;  // Pairs of a node and a container.

@@ -98,8 +98,8 @@ void FunctionEmitter::cg_float_truncate() {
 }
 
 void FunctionEmitter::cg_str_concat(const Row& row) {
-  frame_.cg_load_var(left(row), kRcx);
-  frame_.cg_load_var(right(row), kRdx);
+  load_pointer(left(row), kRcx);
+  load_pointer(right(row), kRdx);
   runtime.emit_call(Routine::kStrConcat);
   frame_.cg_store_var(kRax, row.destination);
 }

@@ -87,9 +87,10 @@ struct Row {
 struct Variable {
   NameId name;
   uint32_t only_write = kNone;  // The row that writes it, if nothing else does.
-  uint32_t index : 29 = 0;      // Of its slot in the frame, or among the globals.
+  uint32_t index : 28 = 0;      // Of its slot in the frame, or among the globals.
   uint32_t is_written : 1 = false;
-  uint32_t is_declared : 1 = false;  // As a parameter or by a DCL row.
+  uint32_t is_initialized : 1 = false;  // Written other than from itself, as by `x += 1`.
+  uint32_t is_declared : 1 = false;     // As a parameter or by a DCL row.
   uint32_t is_global : 1 = false;
 };
 

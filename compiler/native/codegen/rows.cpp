@@ -154,11 +154,25 @@ void FunctionEmitter::cg_row_cl(const Row& row) {
 void FunctionEmitter::cg_row_nv(const Row& row) {
   const Routine routine = types.routine_for(row);
   for (size_t i = 0; i < row.operand_count; ++i) {
-    const bool is_item = signature_of(routine).parameters[i] == kAnything;
-    pass_argument(row, i, is_item ? types.value_of(row) : 0);
+    const Kinds parameter = signature_of(routine).parameters[i];
+    if (parameter == kAnything) {
+      pass_argument(row, i, types.value_of(row));
+    } else if (parameter & kPointer) {
+      load_pointer(program.operand(row, i), kArgRegisters[i]);
+    } else {
+      pass_argument(row, i, parameter);
+    }
   }
   runtime.emit_call(routine);
   store_result(kRax, types.value_of(row), row);
+}
+
+// Ends the program if 0 stands in for the string, list or dict that is needed.
+void FunctionEmitter::load_pointer(VariableId variable, Register reg) {
+  frame_.cg_load_var(variable, reg);
+  if (!(types.of(variable) & kZero)) return;
+  code.emit_test_rr(reg, reg);
+  code.emit_jcc(kJe, runtime.not_found());
 }
 
 void FunctionEmitter::pass_argument(const Row& row, size_t index, Kinds parameter) {

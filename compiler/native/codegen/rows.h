@@ -39,6 +39,7 @@ class FunctionEmitter : Unit {
   void cg_row_cl(const Row& row);
   void cg_row_nv(const Row& row);
   void pass_argument(const Row& row, size_t index, Kinds parameter);
+  void load_pointer(VariableId variable, Register reg);
   void load_small_float(uint32_t whole, uint32_t fraction, size_t fraction_digits);
   void load_integer_as_double(uint32_t value, Xmm reg);
   void compare_with_zero(VariableId variable);

@@ -34,7 +34,8 @@ void NameTable::detach() {
   std::vector<char> copies;
   for (const std::string_view text : texts_) copies.insert(copies.end(), text.begin(), text.end());
   const char* copy = copies.data();
-  for (std::string_view& text : texts_) text = {std::exchange(copy, copy + text.size()), text.size()};
+  for (std::string_view& text : texts_)
+    text = {std::exchange(copy, copy + text.size()), text.size()};
   copies_ = std::move(copies);
 }
 

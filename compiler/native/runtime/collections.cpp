@@ -20,7 +20,7 @@ void RoutineWriter::emit_rt_list_new() {
 // list_get(list, index): the item. Of a string, that byte as a new string.
 void RoutineWriter::emit_rt_list_get() {
   constexpr Memory byte = slot_below_saves(0);
-  const Label string = label(), out_of_range = label();
+  const Label string = label(), out_of_range = runtime_.not_found();
   enter_saving_rsi_rdi(48);
   load(kR10, {kRcx, kPayloadTag});
   jump_if(kR10, kJe, kStringTag, string);

@@ -63,7 +63,10 @@ std::optional<Routine> find_routine(std::string_view name) {
 const Signature& signature_of(Routine routine) { return kRoutines[static_cast<size_t>(routine)]; }
 
 Runtime::Runtime(Encoder& code)
-    : code_(code), bump_globals_(code.new_symbol()), invalid_division_(code.new_label()) {
+    : code_(code),
+      bump_globals_(code.new_symbol()),
+      not_found_(code.new_label()),
+      invalid_division_(code.new_label()) {
   for (Label& label : routines_) label = code.new_label();
   for (Symbol& slot : imports_) slot = code.new_symbol();
 }

@@ -70,6 +70,8 @@ class Runtime {
   Label label_of(Routine routine) const { return routines_[static_cast<size_t>(routine)]; }
   Symbol slot_of(Import function) const { return imports_[static_cast<size_t>(function)]; }
   Symbol bump_globals() const { return bump_globals_; }
+  // Two exits that generated code may jump to.
+  Label not_found() const { return not_found_; }
   Label invalid_division() const { return invalid_division_; }
 
  private:
@@ -77,6 +79,7 @@ class Runtime {
   std::array<Label, kRoutineCount> routines_;
   std::array<Symbol, kImportNames.size()> imports_;
   Symbol bump_globals_;
+  Label not_found_;
   Label invalid_division_;
 };
 

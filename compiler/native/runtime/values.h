@@ -38,7 +38,7 @@ constexpr int kChunkSize = 16 << 20;
 // gets there.
 using Kinds = uint8_t;
 
-constexpr Kinds kZero = 1 << 0;  // The constant 0, which also serves as "no string yet".
+constexpr Kinds kZero = 1 << 0;  // The constant 0, which also stands for "no string or list yet".
 constexpr Kinds kOtherInteger = 1 << 1;
 constexpr Kinds kFloat = 1 << 2;
 constexpr Kinds kString = 1 << 3;

@@ -29,7 +29,7 @@ class CommandTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir()), ["a.orvik", "a.orvik.exe", "b.exe"])
 
     def test_imports_from_a_chinese_folder_with_windows_line_ends(self):
-        write("我的 程序/工具.orvik", "\ufeffdef f()\r\n    var x = 1\r\n\r\n    return x\r\n")
+        write("我的 程序/工具.orvik", "\ufeffdef f()\r\n  var x = 1\r\n\r\n  return x\r\n")
         source = write("我的 程序/主.orvik", '\ufeffimport "工具.orvik"\r\nprint(f())\r\n')
         wine(TARNC, windows_path(source), "主.exe").check()
         self.assertEqual(wine("./主.exe").out, "1\n")

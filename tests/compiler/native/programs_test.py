@@ -27,6 +27,8 @@ class RuntimeTest(unittest.TestCase):
             "[1].set(1, 0)": 9,
             '"abc"[3]': 9,
             'print({"a": 1}["b"])': 9,
+            'var s = 0\ns += "x"': 9,
+            "var next = 0\nif 0 { next = [1] }\nnext[0]": 9,
             "1 % 0": 10,
             "div(1, 0)": 10,
             "div(-9223372036854775808, -1)": 10,
@@ -38,11 +40,25 @@ class RuntimeTest(unittest.TestCase):
         # runwait passes on a command line exactly as it is written.
         child = 'var text = ""\nfor word in args() { text += "[" + word + "]" }\n'
         build(write("the child.orvik", child + 'filewrite("words", text)'), "tarnc")
-        run_source(r'runwait("\"the child.tarnc.exe\"  a\t\"b c\"d \"\" e\"f\\ \"open end")').check()
+        line = r'"\"the child.tarnc.exe\"  a\t\"b c\"d \"\" e\"f\\ \"open end"'
+        run_source(f"runwait({line})").check()
         self.assertEqual(Path("words").read_text(), '[a][b c][d][][e"f\\][open end]')
 
+    def test_types_survive_thousands_of_functions_that_share_a_list(self):
+        function = """
+def add{0}()
+    rows.append(["row", [{0}.5]])
+    for row in rows
+        last = row[1][0]
+    return row[0]
+"""
+        source = "".join(map(function.format, range(4000)))
+        source += "var rows = []\nvar last = 0\nprint(add0(), last, add3999(), last)"
+        self.assertEqual(run_source(source).out, "row 0.5 row 3999.5\n")
+
     def test_a_frame_that_nearly_fills_the_stack(self):
-        self.assertEqual(run_source("var x = 0\n" + "x += 1\n" * 61_000 + "print(x)").out, "61000\n")
+        source = "var x = 0\n" + "x += 1\n" * 61_000 + "print(x)"
+        self.assertEqual(run_source(source).out, "61000\n")
 
 
 def wrap(value):
@@ -108,8 +124,8 @@ class RandomProgram:
             self.add(indent, ("else", "else:"))
         else:
             self.add(indent, ("for i in range(3)", "for i in range(3):"))
-            exit = self.random.choice(["break", "continue"])
-            self.add(indent + "  ", (f"if {{}} % 2 {{{{ {exit} }}}}", f"if {{}} % 2: {exit}"), value)
+            self.add(indent + "  ", ("if {} % 2", "if {} % 2:"), value)
+            self.add(indent + "    ", (self.random.choice(["break", "continue"]),) * 2)
         self.statement(names, indent + "  ", depth - 1)
 
     def function(self, index):

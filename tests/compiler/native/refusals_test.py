@@ -45,6 +45,7 @@ SYNTAX = {
 MEANING = {
     "print(1)\ndef f()\n  print(x)\nx = 1": "line 3: undefined variable 'x'",
     "def f() {}\n\nprint(1, x)": "line 3: undefined variable 'x'",
+    "var count = 0\ncuont += 1": "line 2: undefined variable 'cuont'",
     "asm { mov rax, x }": "line 1: undefined variable 'x'",
     "f(1)\ndef f(a, b) {}": "line 1: 'f' takes 2 arguments but got 1",
     f"f({'1, ' * 32}1)": "line 1: a call takes at most 32 arguments",
