@@ -53,7 +53,7 @@ class Frame {
   Memory float_buffer() const { return {kRbp, 128 - frame_size_}; }
 
  private:
-  Memory locate(VariableId variable, Register scratch);
+  Memory locate(VariableId id, Register scratch);
   void probe_stack();
 
   const Program& program_;
