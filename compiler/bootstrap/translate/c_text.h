@@ -25,7 +25,8 @@ std::string set_field(std::string_view object, std::string_view field, std::stri
 // A name as a C string.
 std::string quoted(std::string_view name);
 
-// The inside of a C string for a string token. The escapes of the language are those of C.
+// The inside of a C string for a string token. The escapes of the language are those of C, and
+// the few that C compilers read differently are spelled so that all agree.
 std::string esc_str(std::string_view token);
 
 // A C string that stands for exactly these bytes.

@@ -21,6 +21,7 @@ TEST(Translation, Expressions) {
       {"a < b <= (c or 3.)", R"(rt_cmp(rt_cmp(g_a, g_b, "<"), rt_or(g_c, v_float(3.)), "<="))"},
       {R"('a"\'\n')", R"(v_str_lit("a\"\'\n"))"},
       {R"("open\好)", R"(v_str_lit("open\\"))"},
+      {"'a\r\nb\\\r\nc\r'", "v_str_lit(\"a\\nb\\\r\nc\\r\")"},
       {"[[], {}, {a: nil,},]",
        "rt_arr_of(3, rt_arr_of(0), rt_dict_of(0), rt_dict_of(1, g_a, v_null()))"},
       {"a[].b[::c]",
