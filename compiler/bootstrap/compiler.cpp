@@ -6,15 +6,11 @@
 #include "compiler/bootstrap/translate/statement_translator.h"
 
 namespace orvik::bootstrap {
+namespace {
 
-std::optional<Program> translate(std::string_view script, const SearchRoots& roots,
-                                 Environment& environment) {
-  const Expansion expansion = mi_expand_imports(mi_strip_header(script), roots, environment);
-  const std::string source = mi_brace_to_indent(expansion.text);
-
-  Diagnostics diagnostics(roots.script, environment);
-  const FunctionTable functions = prescan(source, diagnostics);
-  Context context{Tokens(source, diagnostics), functions, expansion.display_names};
+std::optional<Program> translate_source(std::string_view source, FunctionTable& functions,
+                                        const NameMap& display_names, Diagnostics& diagnostics) {
+  Context context{Tokens(source, diagnostics), functions, display_names};
   Body top_level(Body::kTopLevel);
   try {
     StatementTranslator(context, top_level).gen_program();
@@ -31,6 +27,22 @@ std::optional<Program> translate(std::string_view script, const SearchRoots& roo
   program.gout = top_level.take_code();
   program.last_line = context.tokens.line();
   return std::move(program);
+}
+
+}  // namespace
+
+std::optional<Program> translate(std::string_view script, const SearchRoots& roots,
+                                 Environment& environment) {
+  const Expansion expansion = mi_expand_imports(mi_strip_header(script), roots, environment);
+  const std::string source = mi_brace_to_indent(expansion.text);
+
+  Diagnostics diagnostics(roots.script, environment);
+  FunctionTable functions = prescan(source, diagnostics);
+  auto program = translate_source(source, functions, expansion.display_names, diagnostics);
+  if (!program || !functions.release_closure_names()) return program;
+  // Outside its function, the name of a closure may be that of a global or a built-in.
+  program.reset();
+  return translate_source(source, functions, expansion.display_names, diagnostics);
 }
 
 }  // namespace orvik::bootstrap

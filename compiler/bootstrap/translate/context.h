@@ -11,7 +11,7 @@ namespace orvik::bootstrap {
 // What all the bodies of a program share while it is translated.
 struct Context {
   Tokens tokens;
-  const FunctionTable& functions;
+  FunctionTable& functions;
   const NameMap& display_names;
   Program program = {};
   NameList genum_types = {};

@@ -45,6 +45,7 @@ std::string StatementTranslator::finish_function(Body& body) {
 // A call by name goes straight to c_NAME. The wrapper and the record make the function a value.
 void StatementTranslator::gen_function(const FunctionHead& head) {
   const auto& [name, parameters] = head;
+  context_.functions.confirm(name, parameters.size());
   Body body(Body::kFunction);
   std::string c_parameters;
   std::string unpacked;

@@ -35,10 +35,43 @@ size_t count_parameters(Tokens& tokens) {
 }  // namespace
 
 void FunctionTable::add_func(std::string_view name, size_t parameter_count) {
-  if (!gfuncs2_.add(name)) return;
-  std::string types;
-  for (size_t i = 0; i < parameter_count; ++i) append_item(types, "Val");
-  append(prototypes_, "static Val c_", name, '(', types, ");\n");
+  if (gfuncs2_.add(name)) functions_.emplace(name, Function{parameter_count});
+}
+
+bool FunctionTable::is_func(std::string_view name) const {
+  const auto found = functions_.find(name);
+  return found != functions_.end() && found->second.status != Function::kClosure;
+}
+
+std::string FunctionTable::prototypes() const {
+  std::string lines;
+  for (const std::string& name : gfuncs2_) {
+    std::string types;
+    for (size_t left = functions_.at(name).parameter_count; left > 0; --left) {
+      append_item(types, "Val");
+    }
+    append(lines, "static Val c_", name, '(', types, ");\n");
+  }
+  return lines;
+}
+
+void FunctionTable::confirm(std::string_view name, size_t parameter_count) {
+  const auto found = functions_.find(name);
+  if (found == functions_.end() || found->second.status != Function::kPresumed) return;
+  Function& function = found->second;
+  function.status = Function::kConfirmed;
+  // The count may be that of an earlier closure. A prototype without parameters fits any function.
+  if (function.parameter_count > 0) function.parameter_count = parameter_count;
+}
+
+bool FunctionTable::release_closure_names() {
+  bool released = false;
+  for (auto& [name, function] : functions_) {
+    if (function.status != Function::kPresumed) continue;
+    function.status = Function::kClosure;
+    released = true;
+  }
+  return released;
 }
 
 FunctionTable prescan(std::string_view source, Diagnostics& diagnostics) {
@@ -52,6 +85,7 @@ FunctionTable prescan(std::string_view source, Diagnostics& diagnostics) {
       const std::string_view name = tokens.take();
       functions.add_func(name, count_parameters(tokens));
     }
+    tokens.accept(".");  // An attribute may be called `class` or `def`.
     tokens.scan();
   }
   return functions;
