@@ -1,5 +1,6 @@
 #include "compiler/bootstrap/source/imports.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,9 +18,16 @@ struct Binding {
   std::string_view local;
 };
 
+// These names are copied in front of an "=", which a comment would swallow.
+std::string_view without_comment(std::string_view names) {
+  return mi_rtrim(names.substr(0, std::min(names.find('#'), names.find("//"))));
+}
+
 // import = "import" module ["as" alias]
 Binding mi_split_import(std::string_view rest) {
-  if (const auto parts = split_at(rest, " as ")) return {parts->first, parts->second};
+  if (const auto parts = split_at(rest, " as ")) {
+    return {parts->first, without_comment(parts->second)};
+  }
   return {rest, rest.substr(rest.find_last_of("./\\") + 1)};
 }
 
@@ -33,7 +41,7 @@ std::optional<FromLine> mi_split_from(std::string_view line) {
   const auto rest = after_keyword(line, "from");
   const auto parts = rest ? split_at(*rest, " import ") : std::nullopt;
   if (!parts) return std::nullopt;
-  return FromLine{parts->first, parts->second};
+  return FromLine{parts->first, without_comment(parts->second)};
 }
 
 std::vector<Binding> bindings_of(std::string_view names, const Module& module) {
