@@ -103,7 +103,7 @@ class StatementTranslator {
   bool gen_enum_members(std::string_view type, bool in_braces);
   void gen_struct();
   void gen_class();
-  void gen_method(std::string_view class_name, Members& members);
+  bool gen_method(std::string_view class_name, Members& members);
   void parse_field_default(std::string_view field, Members& members);
   void gen_class_record(std::string_view name, std::string_view base, const Members& members);
   bool require_top_level();

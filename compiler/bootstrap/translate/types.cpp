@@ -141,7 +141,7 @@ void StatementTranslator::gen_class() {
   Members members;
   while (!tokens_.exhausted() && !tokens_.at(Token::kDedent)) {
     if (tokens_.accept("def")) {
-      gen_method(*name, members);
+      if (!gen_method(*name, members)) return;
     } else if (tokens_.accept("var")) {
       parse_field_default(tokens_.take_name(), members);
     } else {
@@ -153,14 +153,15 @@ void StatementTranslator::gen_class() {
 }
 
 // method = "def" head block
-void StatementTranslator::gen_method(std::string_view class_name, Members& members) {
+bool StatementTranslator::gen_method(std::string_view class_name, Members& members) {
   const auto head = parse_function_head("方法名应为标识符");
-  if (!head) return;
+  if (!head) return false;
   Body body = Body::method_of(class_name, head->parameters);
   append(program_.gfuncs, method_head(class_name, head->name), finish_function(body));
   const size_t count = head->parameters.size();
   members.method_entries +=
       method_entry(class_name, head->name, count > 0 ? concat(", ", count) : "");
+  return true;
 }
 
 // The default is evaluated anew for each instance.

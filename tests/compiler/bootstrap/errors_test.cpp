@@ -89,6 +89,12 @@ TEST(CompileErrors, DoNotInterruptTheirStatement) {
                   "a.orvik : 第 2 行: 编译失败，不生成产物"));
 }
 
+TEST(CompileErrors, InAMethodHeadEndTheClassWhereTheyStand) {
+  EXPECT_THAT(errors_of("class C\n    def m(\n  \n)"),
+              ElementsAre("a.orvik : 第 3 行: 参数名应为标识符",
+                          "a.orvik : 第 3 行: 编译失败，不生成产物"));
+}
+
 TEST(CompileErrors, OfThePrescanPreventTheTranslation) {
   EXPECT_THAT(errors_of("a;\nclass C(A, B)"),
               ElementsAre("a.orvik : 第 2 行: 期望  )  实际  ,",
