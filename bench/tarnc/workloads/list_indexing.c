@@ -13,4 +13,4 @@ static long long shuffle(long long size, long long rounds) {
   return items[size - 2];
 }
 
-int main(void) { printf("%lld\n", shuffle(1000, 15000)); }
+int main(void) { printf("%lld\n", shuffle(1000, 30000)); }

@@ -10,4 +10,4 @@ def shuffle(size, rounds):
     return items[size - 2]
 
 
-print(shuffle(1000, 15000))
+print(shuffle(1000, 30000))

@@ -77,10 +77,12 @@ class Binder {
     Variable& variable = program_.variables[id];
     variable.only_write = variable.is_written ? kNone : row;
     variable.is_written = true;
-    if (row == kNone || variable.is_global || !is_update(program_.rows[row]))
+    if (row == kNone || variable.is_global || !is_update(program_.rows[row])) {
       variable.is_initialized = true;
+    }
   }
 
+  // Whether the row stores what was computed from its own destination.
   bool is_update(const Row& row) const {
     if (row.kind != RowKind::kCopy) return false;
     const Row* source = program_.defined_by(program_.operand(row), RowKind::kBinary);

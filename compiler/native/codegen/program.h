@@ -110,7 +110,8 @@ struct JumpTarget {
   bool is_placed = false;
 };
 
-// Refers to the IR, which must outlive it.
+// Refers to the IR, which must outlive it. The IR's text is needed only until the names are bound
+// and `names` is detached from it.
 struct Program {
   explicit Program(const IrProgram& source) : ir(source) {}
 

@@ -48,7 +48,7 @@ class LocalNames {
 class Reader {
  public:
   explicit Reader(const IrProgram& ir) : rest_(ir.text), program_(ir) {
-    // Room that is never used costs nothing, whereas growing would copy every row.
+    // Room that is never touched takes no time, whereas growing would copy every row.
     const size_t estimate = ir.text.size() / 8;
     program_.rows.reserve(estimate);
     program_.operands.reserve(estimate);

@@ -24,8 +24,7 @@ RowWriter::RowWriter(const TokenList& tokens, TokenCursor& cursor) : cursor_(cur
     const uint32_t number = number_after(kTempPrefix, cursor.text(token.name));
     if (number != 0) taken_temps_.insert(number);
   }
-  // Room that is never used costs nothing, whereas growing would copy every row.
-  constexpr size_t kBytesPerToken = 16;
+  constexpr size_t kBytesPerToken = 16;  // A generous guess.
   for (Rows* rows : {&function_rows_, &main_rows_}) {
     rows->text.reserve(tokens.tokens.size() * kBytesPerToken);
     rows->origins.reserve(tokens.line_ends.size() + 1);

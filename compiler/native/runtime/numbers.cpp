@@ -10,13 +10,12 @@ namespace orvik::native {
 // int_to_str(integer, buffer): the number of characters. It changes neither rsi nor any xmm.
 void RoutineWriter::emit_rt_int_to_str() {
   constexpr Memory buffer = slot(0);
-  const Label next_digit = label(), next_character = label();
+  const Label positive = label(), next_digit = label(), next_character = label();
   enter(48);
   store(kRdx, buffer);
   code_.emit_mov_rr(kR8, kRdx);
   code_.emit_mov_rr(kRax, kRcx);
   set(kR11, 0);
-  const Label positive = label();
   jump_if(kRax, kJge, 0, positive);
   set(kR10, '-');
   code_.emit_mov_store8(kR10, {kR8});
@@ -51,14 +50,13 @@ void RoutineWriter::emit_rt_int_to_str() {
 // the end of the text, xmm0 is what remains to be written, and xmm3 is 10.
 void RoutineWriter::emit_rt_ftoa() {
   constexpr Memory buffer = slot_below_saves(0), exponent = slot_below_saves(1);
-  const Label positive = label(), finished = label();
+  const Label is_number = label(), positive = label(), finished = label();
   enter_saving_rsi_rdi(64);
   store(kRdx, buffer);
   code_.emit_mov_rr(kRsi, kRdx);
   set(kR10, 10);
   code_.emit_cvtsi2sd(kXmm3, kR10);
 
-  const Label is_number = label();
   code_.emit_comisd(kXmm0, kXmm0);
   code_.emit_jcc(kJnp, is_number);
   append_text("nan");
@@ -113,7 +111,7 @@ void RoutineWriter::scale_huge_float(Memory exponent, Label finished) {
 // The point and six digits, cut off rather than rounded, without the zeros after the first digit.
 void RoutineWriter::append_fraction() {
   constexpr int kDigits = 6;
-  const Label next_digit = label(), trim = label();
+  const Label next_digit = label(), trim = label(), trimmed = label();
   append_text(".");
   code_.emit_mov_rr(kRdi, kRsi);
   set(kRcx, kDigits);
@@ -127,7 +125,6 @@ void RoutineWriter::append_fraction() {
   code_.emit_jcc(kJne, next_digit);
 
   // Step back to the last digit that stays.
-  const Label trimmed = label();
   place(trim);
   add(kRsi, -1);
   jump_if(kRsi, kJe, kRdi, trimmed);

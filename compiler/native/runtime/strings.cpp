@@ -101,7 +101,7 @@ void RoutineWriter::emit_rt_chr() {
 // strcut(string, start, end): those of the bytes from start to end - 1 that the string has.
 void RoutineWriter::emit_rt_strcut() {
   constexpr Memory first = slot_below_saves(0), length = slot_below_saves(1);
-  const Label start_is_valid = label(), next = label(), cut = label();
+  const Label start_is_valid = label(), next = label(), cut = label(), in_order = label();
   enter_saving_rsi_rdi(48);
   jump_if(kRdx, kJge, 0, start_is_valid);
   set(kRdx, 0);
@@ -115,7 +115,6 @@ void RoutineWriter::emit_rt_strcut() {
   code_.emit_movzx_load8_idx(kR11, {kRcx, kR10});
   jump_if(kR11, kJne, 0, next);
 
-  const Label in_order = label();
   place(cut);
   jump_if(kRdx, kJle, kR10, in_order);
   code_.emit_mov_rr(kRdx, kR10);

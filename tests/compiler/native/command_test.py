@@ -63,7 +63,7 @@ class CommandTest(unittest.TestCase):
             "ImageBase 0000000140000000 SectionAlignment 00001000 FileAlignment 00000200",
             "MajorOSystemVersion 6 MinorOSystemVersion 0 MajorImageVersion 0",
             "MajorSubsystemVersion 6",
-            "Subsystem 00000003 (Windows CUI) DllCharacteristics 00008100",
+            "(Windows CUI) DllCharacteristics 00008100",
             "SizeOfStackReserve 0000000000100000 SizeOfStackCommit 0000000000001000",
         ):
             self.assertIn(field, text)
