@@ -53,7 +53,7 @@ class Binder {
     const bool is_main = function.definition == program_.main;
     for (VariableId id = function.first_variable; id < function.end_variable; ++id) {
       Variable& variable = program_.variables[id];
-      variable.is_global = globals_.contains(variable.name) && (is_main || !variable.is_declared);
+      variable.is_global = (is_main || !variable.is_declared) && globals_.contains(variable.name);
       if (variable.is_global) continue;
       variable.index = function.slot_count++;
       if (variable.name == zero_) function.zero = id;

@@ -46,7 +46,7 @@ void FunctionEmitter::cg_int_arith(const Row& row) {
 void FunctionEmitter::cg_int_division(const Row& row) {
   const Row* divisor = program.defined_by(right(row), RowKind::kIntegerConstant);
   code.emit_mov_rr(kRax, kR10);
-  if (!divisor || program.integers[divisor->subject] <= 0) runtime.emit_division_check(kR11);
+  if (!divisor || program.integer(*divisor) <= 0) runtime.emit_division_check(kR11);
   code.emit_cqo();
   code.emit_idiv(kR11);
   code.emit_mov_rr(kR10, row.op == Operator::kRemainder ? kRdx : kRax);

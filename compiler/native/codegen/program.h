@@ -23,12 +23,13 @@ constexpr uint32_t kNone = ~uint32_t{0};
 // NameId is the number, with this bit.
 constexpr NameId kNumbered = NameId{1} << 31;
 
+constexpr uint32_t kLargeInteger = uint32_t{1} << 31;
 constexpr size_t kMaxArguments = 32;  // What a frame has room for.
 
 // With what `subject` holds for each.
 enum class RowKind : uint8_t {
   kNothing,          // Stands for FN, EN or an ignored row, so that rows keep their numbers.
-  kIntegerConstant,  // An index into `integers`.
+  kIntegerConstant,  // See Program::integer().
   kFloatConstant,    // The name of its text.
   kStringConstant,   // The name of its escaped text.
   kCopy,
@@ -123,6 +124,12 @@ struct Program {
   }
   VariableId operand(const Row& row, size_t index = 0) const { return operands_of(row)[index]; }
 
+  // A constant below kLargeInteger is the subject itself; the others are counted from there.
+  int64_t integer(const Row& constant) const {
+    const uint32_t subject = constant.subject;
+    return subject < kLargeInteger ? subject : large_integers[subject - kLargeInteger];
+  }
+
   std::string text_of(NameId name, char prefix) const {
     return name & kNumbered ? concat(std::string(1, prefix), name ^ kNumbered)
                             : std::string(names.text(name));
@@ -145,7 +152,7 @@ struct Program {
   std::vector<Row> rows;
   std::vector<VariableId> operands;
   std::vector<Variable> variables;
-  std::vector<int64_t> integers;
+  std::vector<int64_t> large_integers;
   std::vector<JumpTarget> labels;
   std::vector<AsmLine> assembly;
   std::vector<VariableId> declarations;  // Those of the top level, in order.

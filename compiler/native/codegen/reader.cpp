@@ -53,7 +53,8 @@ class Reader {
     program_.rows.reserve(estimate);
     program_.operands.reserve(estimate);
     program_.variables.reserve(estimate);
-    program_.integers.reserve(estimate);
+    program_.functions.reserve(estimate / 8);
+    program_.names.reserve(estimate / 8);
     program_.labels.reserve(estimate);
     variables_.reserve(estimate);
     labels_.reserve(estimate);
@@ -132,13 +133,18 @@ class Reader {
   void read_constant() {
     const std::string_view text = field(3);
     if (field(2) == "I") {
-      set_row(RowKind::kIntegerConstant, static_cast<uint32_t>(program_.integers.size()));
-      program_.integers.push_back(to_num(text));
+      set_row(RowKind::kIntegerConstant, integer_subject(to_num(text)));
     } else {
       set_row(field(2) == "F" ? RowKind::kFloatConstant : RowKind::kStringConstant,
               program_.names.intern(text));
     }
     row().destination = variable(field(1));
+  }
+
+  uint32_t integer_subject(int64_t value) {
+    if (value >= 0 && value < kLargeInteger) return static_cast<uint32_t>(value);
+    program_.large_integers.push_back(value);
+    return kLargeInteger + static_cast<uint32_t>(program_.large_integers.size() - 1);
   }
 
   void read_declaration() {

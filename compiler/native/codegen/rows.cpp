@@ -85,7 +85,7 @@ void FunctionEmitter::load_integer_as_double(uint32_t value, Xmm reg) {
 }
 
 void FunctionEmitter::cg_row_cn_int(const Row& row) {
-  code.emit_mov_ri(kR10, program.integers[row.subject]);
+  code.emit_mov_ri(kR10, program.integer(row));
   store_result(kR10, kInteger, row);
 }
 

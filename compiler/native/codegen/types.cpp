@@ -53,7 +53,7 @@ void Types::infer_function(const FunctionRecord& function) {
 NodeId Types::infer_row(const Row& row, NodeId result) {
   switch (row.kind) {
     case RowKind::kIntegerConstant:
-      return constant(program_.integers[row.subject] == 0 ? kZero : kOtherInteger);
+      return constant(program_.integer(row) == 0 ? kZero : kOtherInteger);
     case RowKind::kFloatConstant: return constant(kFloat);
     case RowKind::kStringConstant:
     case RowKind::kToText: return constant(kString);
@@ -122,7 +122,7 @@ FlowGraph::Key Types::key_of(const Row& row) const {
     return kFirstStringKey + string->subject;
   }
   if (const Row* integer = program_.defined_by(key, RowKind::kIntegerConstant)) {
-    const int64_t index = program_.integers[integer->subject];
+    const int64_t index = program_.integer(*integer);
     if (index >= 0 && index < kFirstStringKey) return static_cast<FlowGraph::Key>(index);
   }
   return FlowGraph::kAnyKey;
