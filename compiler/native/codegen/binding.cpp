@@ -44,8 +44,14 @@ class Binder {
   void ir_collect_globals() {
     for (const VariableId id : program_.declarations) {
       Variable& variable = program_.variables[id];
+      highest_global_ = std::max(highest_global_, variable.name);
       if (globals_.try_emplace(variable.name, id).second) variable.index = program_.global_count++;
     }
+  }
+
+  // The comparison spares nearly all temporaries the search.
+  bool names_a_global(NameId name) const {
+    return name <= highest_global_ && globals_.contains(name);
   }
 
   // A parameter or a declaration hides a global throughout its function.
@@ -53,7 +59,7 @@ class Binder {
     const bool is_main = function.definition == program_.main;
     for (VariableId id = function.first_variable; id < function.end_variable; ++id) {
       Variable& variable = program_.variables[id];
-      variable.is_global = (is_main || !variable.is_declared) && globals_.contains(variable.name);
+      variable.is_global = (is_main || !variable.is_declared) && names_a_global(variable.name);
       if (variable.is_global) continue;
       variable.index = function.slot_count++;
       if (variable.name == zero_) function.zero = id;
@@ -160,6 +166,7 @@ class Binder {
   NameId zero_;
   std::unordered_map<std::string_view, uint32_t> definitions_;
   std::unordered_map<NameId, VariableId> globals_;
+  NameId highest_global_ = 0;
 };
 
 }  // namespace

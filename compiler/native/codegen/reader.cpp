@@ -99,6 +99,7 @@ class Reader {
     variables_.begin_function(function.first_variable);
     labels_.begin_function(program_.labels.size());
     asm_labels_.begin_function(program_.labels.size());
+    function.params.reserve(fields_.size() - 2);
     for (size_t i = 2; i < fields_.size(); ++i) {
       function.params.push_back(variable(fields_[i]));
       program_.variables[function.params.back()].is_declared = true;

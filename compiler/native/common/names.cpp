@@ -16,14 +16,23 @@ uint32_t hash_of(std::string_view text) {
 
 }  // namespace
 
+size_t NameTable::find(std::string_view text, uint32_t hash) const {
+  const size_t mask = buckets_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Bucket& bucket = buckets_[at];
+    if (bucket.name == kFree) return at;
+    if (bucket.hash == hash && same_text(texts_[bucket.name], text)) return at;
+  }
+}
+
+bool NameTable::is_interned(NameId name) const {
+  return buckets_[find(text(name), hash_of(text(name)))].name == name;
+}
+
 NameId NameTable::intern(std::string_view text) {
   const uint32_t hash = hash_of(text);
-  const size_t mask = buckets_.size() - 1;
-  size_t at = hash & mask;
-  for (; buckets_[at].name != kFree; at = (at + 1) & mask) {
-    const Bucket& bucket = buckets_[at];
-    if (bucket.hash == hash && same_text(texts_[bucket.name], text)) return bucket.name;
-  }
+  const size_t at = find(text, hash);
+  if (buckets_[at].name != kFree) return buckets_[at].name;
   const NameId name = add_unique(text);
   buckets_[at] = {hash, name};
   if (++used_ > buckets_.size() / 2) grow();

@@ -22,6 +22,8 @@ class NameTable {
     return size() - 1;
   }
 
+  bool is_interned(NameId name) const;
+
   // Copies the texts, so that those it was given may go.
   void detach();
 
@@ -37,6 +39,8 @@ class NameTable {
     NameId name = kFree;
   };
 
+  // The bucket that has `text`, or the free one where it belongs.
+  size_t find(std::string_view text, uint32_t hash) const;
   void grow();
 
   std::vector<std::string_view> texts_;

@@ -84,28 +84,13 @@ Operand ExpressionParser::parse_not_expr() {
   return value;
 }
 
-// comparison = additive {("==" | "!=" | "<" | ">" | "<=" | ">=") additive}
-Operand ExpressionParser::parse_comparison() {
-  return parse_binary(kComparisonOperators, &ExpressionParser::parse_additive);
-}
-
-// additive = multiplicative {("+" | "-") multiplicative}
-Operand ExpressionParser::parse_additive() {
-  return parse_binary(kAdditiveOperators, &ExpressionParser::parse_multiplicative);
-}
-
-// multiplicative = negation {("*" | "/" | "%") negation}
-Operand ExpressionParser::parse_multiplicative() {
-  return parse_binary(kMultiplicativeOperators, &ExpressionParser::parse_negation);
-}
-
-Operand ExpressionParser::parse_binary(WordSet operators,
-                                       Operand (ExpressionParser::*parse_operand)()) {
-  Operand left = (this->*parse_operand)();
+// One level of left-associative operators.
+Operand ExpressionParser::parse_binary(WordSet operators, auto parse_operand) {
+  Operand left = parse_operand();
   while (cursor_.at_any(operators)) {
     const std::string_view op = cursor_.text(cursor_.advance());
     cursor_.skip_newlines();
-    const Operand right = (this->*parse_operand)();
+    const Operand right = parse_operand();
     const bool has_string =
         left.type.kind == StaticType::kString || right.type.kind == StaticType::kString;
     left = has_string && op == "+"
@@ -113,6 +98,21 @@ Operand ExpressionParser::parse_binary(WordSet operators,
                : rows_.emit_value("BO", {}, op, left, right);
   }
   return left;
+}
+
+// comparison = additive {("==" | "!=" | "<" | ">" | "<=" | ">=") additive}
+Operand ExpressionParser::parse_comparison() {
+  return parse_binary(kComparisonOperators, [this] { return parse_additive(); });
+}
+
+// additive = multiplicative {("+" | "-") multiplicative}
+Operand ExpressionParser::parse_additive() {
+  return parse_binary(kAdditiveOperators, [this] { return parse_multiplicative(); });
+}
+
+// multiplicative = negation {("*" | "/" | "%") negation}
+Operand ExpressionParser::parse_multiplicative() {
+  return parse_binary(kMultiplicativeOperators, [this] { return parse_negation(); });
 }
 
 // negation = {"-"} postfix

@@ -57,7 +57,7 @@ class ExpressionParser {
   Operand parse_list_literal();
   Operand parse_dict_literal();
   Constant parse_number();
-  Operand parse_binary(WordSet operators, Operand (ExpressionParser::*parse_operand)());
+  Operand parse_binary(WordSet operators, auto parse_operand);
   void finish_logic(const Operand& result, const Operand& right, IrLabel label);
 
   Arguments parse_arguments();

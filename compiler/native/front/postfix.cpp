@@ -7,6 +7,8 @@
 namespace orvik::native {
 namespace {
 
+constexpr size_t kUsualArgumentCount = 4;
+
 struct Builtin {
   std::string_view name;
   size_t arguments;
@@ -83,6 +85,7 @@ Place ExpressionParser::parse_postfix() {
 // arguments = "(" [expression {"," expression}] ")"
 ExpressionParser::Arguments ExpressionParser::parse_arguments() {
   Arguments arguments;
+  arguments.reserve(kUsualArgumentCount);
   cursor_.expect("(");
   cursor_.read_list(")", [&] { arguments.push_back(parse_expression()); });
   cursor_.expect(")");

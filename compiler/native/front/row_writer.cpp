@@ -19,10 +19,9 @@ Sequence join(Sequence first, Sequence second) {
 }  // namespace
 
 RowWriter::RowWriter(const TokenList& tokens, TokenCursor& cursor) : cursor_(cursor) {
-  for (const Token& token : tokens.tokens) {
-    if (token.kind != TokenKind::kIdentifier) continue;
-    const uint32_t number = number_after(kTempPrefix, cursor.text(token.name));
-    if (number != 0) taken_temps_.insert(number);
+  for (NameId name = 0; name < tokens.names.size(); ++name) {
+    const uint32_t number = number_after(kTempPrefix, cursor.text(name));
+    if (number != 0 && tokens.names.is_interned(name)) taken_temps_.insert(number);
   }
   constexpr size_t kBytesPerToken = 16;  // A generous guess.
   for (Rows* rows : {&function_rows_, &main_rows_}) {
@@ -34,7 +33,7 @@ RowWriter::RowWriter(const TokenList& tokens, TokenCursor& cursor) : cursor_(cur
 
 Operand RowWriter::new_temp(StaticType type) {
   do ++temp_counter_;
-  while (taken_temps_.contains(temp_counter_));
+  while (!taken_temps_.empty() && taken_temps_.contains(temp_counter_));
   return {temp_counter_, true, type};
 }
 

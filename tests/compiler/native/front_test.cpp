@@ -125,6 +125,7 @@ TEST(Parser, LowersEachConstruct) {
             "NV~t1~dict_new NV~t2~dict_store~t1~k~v DCL~d~t1 NV~t3~list_get~e~i "
             "NV~t4~dict_store~d~k~t3"},
            {"t1 = -t3 * -a", "UN~t2~-~t3 UN~t4~-~a BO~t5~*~t2~t4 ST~t1~t5"},
+           {R"(x = "t1")", "CN~t1~S~t1 ST~x~t1"},
            {"asm {\nloop :\n\nadd rax,[ rbp-8 ] }", "AS~loop: AS~add rax, [rbp - 8]"},
        }) {
     EXPECT_EQ(rows_of(source), concat("FN~__main ", rows, " EN")) << source;
