@@ -98,8 +98,9 @@ int64_t rt_as_int(Val v) {
 
 double rt_as_float(Val v) {
   if (v.t == V_FLOAT) return v.f;
-  if (RT_IS_INTEGER(v)) return (double)v.i;
-  return v.t == V_STR ? rt_parse_float(rt_text_of(&v)) : 0.0;
+  if (!RT_IS_INTEGER(v)) return v.t == V_STR ? rt_parse_float(rt_text_of(&v)) : 0.0;
+  volatile double rounded = (double)v.i;  // an x87 register would keep all 64 bits
+  return rounded;
 }
 
 const char* rt_as_cstr(Val v) { return rt_text_of(&v); }

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   // expect: [9007199254740993, -9223372036854775808, False, True, 9223372030926249001]
   SHOW(g_threads, I(INT64_MIN), rt_cmp(g_argc, I(9007199254740992), "=="),
        rt_cmp(g_argc, I(9007199254740992), ">"), rt_mul(I(3037000499), I(3037000499)));
+  // expect: [False, 9007199254740990.0]
+  SHOW(rt_cmp(g_argc, F(9007199254740992.0), ">"), rt_sub(g_argc, F(2)));
   // expect: [2, -2, 0, -4, -1.0, 3.5]
   SHOW(rt_mod(I(-7), I(3)), rt_mod(I(7), I(-3)), rt_mod(I(INT64_MIN), I(-1)), rt_idiv(I(-7), I(2)),
        rt_mod(F(-7), I(3)), rt_div(I(7), I(2)));
