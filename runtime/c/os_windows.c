@@ -207,9 +207,14 @@ OsResult os_visit_folder(const char* path, OsTextVisitor visit, void* context) {
   return kOsDone;
 }
 
+// Left to itself, Windows answers a damaged file with a message box, and waits for a click.
 void* os_library_load(const char* path) {
   wchar_t wide[kPathUnits];
-  return WIDEN(CP_UTF8, path, wide) ? LoadLibraryW(wide) : NULL;
+  if (!WIDEN(CP_UTF8, path, wide)) return NULL;
+  const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
+  void* library = LoadLibraryW(wide);
+  SetErrorMode(mode);
+  return library;
 }
 
 void* os_library_symbol(void* library, const char* name) {
