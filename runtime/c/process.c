@@ -46,18 +46,20 @@ Val rt_args(void) {
 Val rt_exedir(void) { return v_str(g_exedir); }
 Val rt_system(Val command) { return v_int(os_run(rt_text_of(&command))); }
 
-// Waits for no thread. While one runs, even `exit` is out of the question: the main thread may be
-// inside it already, holding the C library's lock and waiting for this one.
+// Waits for no thread. While one runs, even `exit` is out of the question, since its handler would.
 void rt_exit_at_once(int code) {
   if (!rt_threads_running()) exit(code);
   rt_report_leaks();
   os_terminate(code);
 }
 
-// On the main thread this is the end of the program, and so waits for the other threads.
+// On the main thread this is the end of the program, and so waits for the other threads. The exit
+// handler would be too late for that: msvcrt.dll runs it under a lock that a thread needs in order
+// to load a library.
 Val rt_exit(Val code) {
   const int low_bits = (int32_t)rt_as_int(code);
   if (rt_tls()->id != 0) rt_exit_at_once(low_bits);
+  rt_join_all_threads();
   exit(low_bits);
 }
 

@@ -96,6 +96,19 @@ static void ending(void) {
   if (!strcmp(ARG(1).s, "joined")) rt_thread_join(thread);
 }
 
+static Val finish_late(void* env, Val* args) {
+  rt_sleep(F(0.1));
+  rt_print_cstr("thread ");
+  return v_null();
+}
+
+static void report_exit(void) { rt_print_cstr("exit"); }
+
+static void unjoined(void) {
+  rt_thread_spawn(FUNCTION(finish_late, 0));
+  atexit(report_exit);
+}
+
 static void leaks(void) {
   rt_val_free(rt_arr_of(1, rt_arr_of(0)));
   rt_exit(F(3.9));
@@ -141,6 +154,7 @@ int main(int argc, char** argv) {
   SCENARIO(tries);
   SCENARIO(deep_calls);
   SCENARIO(ending);
+  SCENARIO(unjoined);
   SCENARIO(leaks);
   SCENARIO(echo);
   SCENARIO(run);

@@ -85,6 +85,9 @@ class Scenarios:
             result = self.play("ending", where, "7")
             self.assertEqual((result.code, result.err), (7, ""))
 
+    def test_threads_finish_before_the_c_library_begins_to_exit(self):
+        self.assertEqual(self.play("unjoined").check().out, "thread exit")
+
     def test_leaks_are_reported_on_request(self):
         result = self.play("leaks", env={"ORVIK_LEAK_CHECK": "1"})
         self.assertEqual(result.code, 3)
