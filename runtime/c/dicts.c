@@ -10,8 +10,14 @@ typedef struct IndexCell {
   uint32_t value_slot;  // 0, which is the slot of a key, marks a free cell
 } IndexCell;
 
+// From 2^53 on, up to 1024 ints equal one float. Hashing them all as that float would crowd the
+// index, so it is done only in a dict that has such floats among its keys.
+enum { kLargeInt = 1, kLargeFloat = 2 };
+#define TWO_TO_THE_53 ((int64_t)1 << 53)
+
 typedef struct DictIndex {
-  uint32_t mask;  // one less than the number of cells, at most half of which are taken
+  uint32_t mask;        // one less than the number of cells, at most half of which are taken
+  uint32_t large_keys;  // kLargeInt and kLargeFloat, if there is such a key
   IndexCell cells[];
 } DictIndex;
 
@@ -21,8 +27,14 @@ static uint32_t mix_bits(uint64_t bits) {
   return (uint32_t)(bits >> 32);
 }
 
-// Equal keys hash alike, so every number goes by its value as a float.
-static uint32_t hash_key(const Val* key) {
+static uint32_t large_kind(const Val* key) {
+  if (key->t == V_INT) return key->i >= TWO_TO_THE_53 || key->i <= -TWO_TO_THE_53 ? kLargeInt : 0;
+  if (key->t != V_FLOAT) return 0;
+  return key->f >= TWO_TO_THE_53 || key->f <= -TWO_TO_THE_53 ? kLargeFloat : 0;
+}
+
+// Equal keys hash alike, so a number goes by its value as a float.
+static uint32_t hash_key(const DictIndex* index, const Val* key) {
   if (key->t == V_STR) {
     const char* text = rt_text_of(key);
     TextHead* head = RT_HEAD(text);
@@ -30,6 +42,7 @@ static uint32_t hash_key(const Val* key) {
   }
   if (key->t == V_NULL) return 0;
   if (!rt_is_num(key->t)) return mix_bits((uintptr_t)key->o);
+  if (index->large_keys == kLargeInt && large_kind(key)) return mix_bits(key->i);
   Val number;
   number.f = key->t == V_FLOAT ? key->f : (double)key->i;
   return number.f == 0.0 ? 0 : mix_bits(number.i);
@@ -49,7 +62,7 @@ static void index_entry(Arr* d, int64_t key_slot) {
   const Val* key = d->items + key_slot;
   if (!rt_same_key(key, key)) return;
   DictIndex* index = d->index;
-  const uint32_t hash = hash_key(key);
+  const uint32_t hash = hash_key(index, key);
   uint32_t at = hash & index->mask;
   while (index->cells[at].value_slot) at = (at + 1) & index->mask;
   index->cells[at].hash = hash;
@@ -64,6 +77,7 @@ void rt_dict_reindex(Arr* d) {
   rt_dict_drop_index(d);
   d->index = memset(rt_alloc(size_of_index(cells)), 0, size_of_index(cells));
   d->index->mask = cells - 1;
+  for (int64_t k = 0; k + 1 < d->n; k += 2) d->index->large_keys |= large_kind(d->items + k);
   for (int64_t k = 0; k + 1 < d->n; k += 2) index_entry(d, k);
 }
 
@@ -77,13 +91,13 @@ static Val* next_candidate(const Arr* d, uint32_t hash, uint32_t* at) {
 }
 
 Val* rt_dict_find(const Arr* d, const Val* key) {
-  if (!d->index) {
+  if (!d->index || (d->index->large_keys == kLargeInt && large_kind(key) == kLargeFloat)) {
     for (int64_t k = 0; k + 1 < d->n; k += 2) {
       if (rt_same_key(d->items + k, key)) return d->items + k + 1;
     }
     return NULL;
   }
-  const uint32_t hash = hash_key(key);
+  const uint32_t hash = hash_key(d->index, key);
   uint32_t at = hash;
   Val* value = next_candidate(d, hash, &at);
   while (value && !rt_same_key(value - 1, key)) value = next_candidate(d, hash, &at);
@@ -113,7 +127,8 @@ Val* rt_dict_find_name(const Arr* d, const char* name) {
 static void append_entry(Arr* d, Val key, Val value) {
   rt_arr_push(d, key);
   rt_arr_push(d, value);
-  if (d->index && d->n <= (int64_t)d->index->mask + 1) {
+  const DictIndex* index = d->index;
+  if (index && d->n <= (int64_t)index->mask + 1 && !(large_kind(&key) & ~index->large_keys)) {
     index_entry(d, d->n - 2);
   } else {
     rt_dict_reindex(d);

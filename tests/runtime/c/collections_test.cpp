@@ -180,6 +180,11 @@ TEST(Dicts, KeysAreEqualByTheSameRulesAtAnySize) {
       EXPECT_EQ(rt_dict_len(dict).i, padding + position);
       EXPECT_EQ(repr(rt_index(rt_dict_keys(dict), v_int(padding))), "1");
     }
+
+    // The first large float changes how the large ints are indexed.
+    rt_dict_set(d, v_float(4 * kTwoToThe53), v_str("float"));
+    EXPECT_GIVES(rt_dict_get(d, v_int(4 * kTwoToThe53 + 1)), "'float'");
+    EXPECT_GIVES(rt_dict_get(d, v_int(kTwoToThe53 + 1)), "7");
   }
 }
 
