@@ -58,6 +58,13 @@ start_wine() {
   } 9<"$WINEPREFIX"
 }
 
+# The first program that needs Wine's desktop starts it and hands it its error stream, whose reader
+# then waits until no other program is left. So start it here, and keep it until stop_wine.
+hold_desktop() {
+  "$ORVIK_WINE" cmd /c pause <> <(:) &>/dev/null &
+  "$ORVIK_WINE" rundll32 </dev/null &>/dev/null
+}
+
 stop_wine() {
   "$wineserver" -k 2>/dev/null || return 0
   "$wineserver" -w
