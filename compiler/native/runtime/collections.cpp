@@ -1,4 +1,4 @@
-// The list and dict routines. Indexes are compared unsigned, which also refuses negative ones.
+// The list and dict routines.
 
 #include "compiler/native/runtime/routine_writer.h"
 
@@ -14,7 +14,16 @@ void RoutineWriter::emit_rt_list_new() {
   code_.emit_mov_rr(kR10, kRax);
   load(kRax, list);
   store(kR10, {kRax, kListItems});
+  set(kR10, 0);
+  store(kR10, {kRax, kListLength});
+  store(kR10, {kRax, kListCapacity});
   leave();
+}
+
+// The index is in rdx.
+void RoutineWriter::check_index(Register length, Label out_of_range) {
+  jump_if(kRdx, kJae, length, out_of_range);
+  jump_if(kRdx, kJl, 0, out_of_range);
 }
 
 // list_get(list, index): the item. Of a string, that byte as a new string.
@@ -25,19 +34,20 @@ void RoutineWriter::emit_rt_list_get() {
   load(kR10, {kRcx, kPayloadTag});
   jump_if(kR10, kJe, kStringTag, string);
   load(kR10, {kRcx, kListLength});
-  jump_if(kRdx, kJae, kR10, out_of_range);
+  check_index(kR10, out_of_range);
   load(kR10, {kRcx, kListItems});
   code_.emit_mov_load_idx(kRax, {kR10, kRdx, kWordSize});
   leave();
 
   place(string);
   call(Routine::kStrlen);
-  jump_if(kRdx, kJae, kRax, out_of_range);
+  check_index(kRax, out_of_range);
   code_.emit_movzx_load8_idx(kR10, {kRcx, kRdx});
   store(kR10, byte);
   allocate(kStringTag, 2);
   load(kR10, byte);
   code_.emit_mov_store8(kR10, {kRax});
+  terminate_string({kRax, 1});
   leave();
 
   place(out_of_range);
@@ -49,7 +59,7 @@ void RoutineWriter::emit_rt_list_store() {
   const Label out_of_range = label();
   enter_saving_rsi_rdi(48);
   load(kR10, {kRcx, kListLength});
-  jump_if(kRdx, kJae, kR10, out_of_range);
+  check_index(kR10, out_of_range);
   load(kR10, {kRcx, kListItems});
   code_.emit_mov_store_idx(kR8, {kR10, kRdx, kWordSize});
   leave();

@@ -110,6 +110,13 @@ void RoutineWriter::copy_to_new_string(Memory source, Memory length) {
   load(kRsi, source);
   load(kRcx, length);
   code_.emit_rep_movsb();
+  terminate_string({kRdi});
+}
+
+// Changes r10.
+void RoutineWriter::terminate_string(Memory end) {
+  set(kR10, 0);
+  code_.emit_mov_store8(kR10, end);
 }
 
 }  // namespace orvik::native

@@ -79,8 +79,7 @@ void RoutineWriter::emit_rt_ftoa() {
   append_integer();
 
   place(finished);
-  set(kR10, 0);
-  code_.emit_mov_store8(kR10, {kRsi});
+  terminate_string({kRsi});
   code_.emit_mov_rr(kRax, kRsi);
   code_.emit_alu_rm(kSub, kRax, buffer);
   leave();

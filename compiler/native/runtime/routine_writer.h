@@ -90,9 +90,11 @@ class RoutineWriter {
   void allocate(HeapTag tag, int size);
   void allocate_string(Memory length);
   void copy_to_new_string(Memory source, Memory length);
+  void terminate_string(Memory end);
   void cut_block(Memory block_size, Memory tag);
   void call_virtual_alloc(Label failed);
 
+  void check_index(Register length, Label out_of_range);
   void find_key(Memory dict, Memory key, Label missing);
 
   void append_text(std::string_view text);

@@ -54,6 +54,7 @@ void RoutineWriter::emit_rt_str_concat() {
     load(kRcx, length);
     code_.emit_rep_movsb();
   }
+  terminate_string({kRdi});
   leave();
 }
 
@@ -95,6 +96,7 @@ void RoutineWriter::emit_rt_chr() {
   allocate(kStringTag, 2);
   load(kR10, byte);
   code_.emit_mov_store8(kR10, {kRax});
+  terminate_string({kRax, 1});
   leave();
 }
 
