@@ -98,12 +98,51 @@ NodeId Types::infer_routine(const Row& row) {
     case Routine::kListGet:
     case Routine::kDictGet: return value = graph_.reader(operand(row), key_of(row));
     case Routine::kListStore:
-    case Routine::kDictStore: value = graph_.writer(operand(row), key_of(row)); break;
+    case Routine::kDictStore:
+      if (moves_item_within_parameter(row)) {
+        value = graph_.reader(operand(row), FlowGraph::kAnyKey);
+        return constant(0);
+      }
+      value = graph_.writer(operand(row), key_of(row));
+      break;
     case Routine::kListAppend: value = appended_item(row); break;
     default: return value = constant(signature_of(row.routine).result);
   }
   graph_.add_flow(operand(row, row.operand_count - 1), value);
   return constant(0);
+}
+
+// A store such as that of a swap puts back into a container what came out of it. It brings no new
+// type, so it must not mix those of the different containers that the function is called with.
+bool Types::moves_item_within_parameter(const Row& store) {
+  const VariableId item = source_of(program_.operand(store, 2));
+  const Row* read = program_.defined_by(item, RowKind::kRoutine);
+  if (!read || program_.variables[item].is_global) return false;
+  if (read->routine != Routine::kListGet && read->routine != Routine::kDictGet) return false;
+  const VariableId container = source_of(program_.operand(store));
+  return container == source_of(program_.operand(*read)) && key_of(store) == FlowGraph::kAnyKey &&
+         !is_assigned(container);
+}
+
+// The variable that a local is only ever a copy of. Copies can form a ring, hence the limit.
+VariableId Types::source_of(VariableId variable) const {
+  constexpr int kMaxCopies = 8;
+  for (int i = 0; i < kMaxCopies && !program_.variables[variable].is_global; ++i) {
+    const Row* copy = program_.defined_by(variable, RowKind::kCopy);
+    if (!copy) break;
+    variable = program_.operand(*copy);
+  }
+  return variable;
+}
+
+bool Types::is_assigned(VariableId variable) {
+  if (assigned_.empty()) {
+    assigned_.resize(program_.variables.size());
+    for (const Row& row : program_.rows) {
+      if (row.destination != kNone) assigned_[row.destination] = true;
+    }
+  }
+  return assigned_[variable];
 }
 
 // Appending straight to a new list is how a literal or an object is built, item by item.

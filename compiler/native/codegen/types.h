@@ -47,6 +47,9 @@ class Types {
   NodeId infer_operation(const Row& row);
   NodeId infer_call(const Row& row);
   NodeId infer_routine(const Row& row);
+  bool moves_item_within_parameter(const Row& store);
+  VariableId source_of(VariableId variable) const;
+  bool is_assigned(VariableId variable);
   NodeId appended_item(const Row& row);
   void assign(VariableId variable, NodeId value);
 
@@ -56,6 +59,7 @@ class Types {
   std::vector<NodeId> results_;    // By function.
   std::vector<NodeId> values_;     // By routine call.
   std::vector<NodeId> constants_;  // By Kinds.
+  std::vector<bool> assigned_;     // By variable: some row writes it. Filled when first needed.
 };
 
 // checks.cpp: refuses each row for whose types there is no code that does what it says.
