@@ -14,6 +14,7 @@
 #include "bindings/ipc/line_queue.h"
 #include "support/windows/files.h"
 #include "support/windows/handle.h"
+#include "support/windows/paths.h"
 #include "support/windows/utf16.h"
 
 namespace orvik::bindings {
@@ -53,7 +54,22 @@ std::wstring build_path(std::string_view name) {
   return (name.starts_with(R"(\\)") ? L"" : LR"(\\.\pipe\)") + widen(name);
 }
 
+// Whether a path names a pipe, \\SERVER\pipe\NAME, once it is resolved as Windows resolves a path
+// to open it. \\?\C:\x names a file, and so does \\.\pipe\..\C:\x. Any other is refused as
+// Windows refuses a bad name, with ERROR_INVALID_NAME.
+bool names_pipe(const std::wstring& path) {
+  constexpr std::wstring_view kShare = LR"(\pipe\)";
+  const std::optional<std::wstring> full = full_path(path);
+  if (!full || !full->starts_with(LR"(\\)")) return false;
+  const size_t share = full->find(L'\\', 2);
+  return share != full->npos && share > 2 && full->size() > share + kShare.size() &&
+         _wcsnicmp(full->c_str() + share, kShare.data(), kShare.size()) == 0;
+}
+
 Handle create_server_end(const std::wstring& path) {
+  if (!names_pipe(path)) {
+    throw Failure{ErrorText::format("创建命名管道失败，错误码 %lu", ERROR_INVALID_NAME)};
+  }
   Handle pipe = own_file(CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX,
                                           PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1,
                                           kPipeBufferBytes, kPipeBufferBytes, 0, nullptr));
@@ -63,6 +79,9 @@ Handle create_server_end(const std::wstring& path) {
 
 // A client end starts out blocking and in byte mode, as we want it.
 Handle open_client_end(const std::wstring& path, Deadline deadline) {
+  if (!names_pipe(path)) {
+    throw Failure{ErrorText::format("连接管道失败，错误码 %lu", ERROR_INVALID_NAME)};
+  }
   for (;;) {
     Handle pipe = own_file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                        OPEN_EXISTING, 0, nullptr));

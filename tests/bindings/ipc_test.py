@@ -3,6 +3,7 @@
 import uuid
 from concurrent.futures import ThreadPoolExecutor
 
+from harness import windows_path, write
 from harness.dll import BindingCase
 
 PATIENT = 60_000
@@ -91,3 +92,15 @@ class IpcTest(BindingCase):
         for refuse in (guest.accept, guest.poll, guest.write, guest.write_line, guest.lines):
             assert_refused(refuse(1), "无效的管道 id")
         self.assertEqual((guest.line(1), guest.closed(9), guest.close(0)), ("", 1, 0))
+
+    def test_opens_nothing_but_a_pipe(self):
+        guest = self.guest
+        notes = write("notes.txt", "kept")
+        # Windows resolves ".." in \\.\pipe\..\Z:\…, which then names the file.
+        for name in (rf"\\?\{windows_path(notes)}", rf"..\{windows_path(notes)}"):
+            with self.subTest(name):
+                self.assertEqual(guest.open(name, 0), -1)
+                self.assertEqual(guest.last_error(), "连接管道失败，错误码 123")
+                self.assertEqual(guest.serve(name), -1)
+                self.assertEqual(guest.last_error(), "创建命名管道失败，错误码 123")
+        self.assertEqual(notes.read_text(), "kept")
