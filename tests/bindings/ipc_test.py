@@ -89,9 +89,11 @@ class IpcTest(BindingCase):
         assert_refused(guest.open(self.name, 0), "管道连接数已满（最多 8 条）")
 
         self.assertEqual(guest.close_all(), 8)
-        for refuse in (guest.accept, guest.poll, guest.write, guest.write_line, guest.lines):
+        for refuse in (guest.accept, guest.poll, guest.write, guest.write_line):
+            guest.serve(None)  # Each refusal must say so itself.
             assert_refused(refuse(1), "无效的管道 id")
-        self.assertEqual((guest.line(1), guest.closed(9), guest.close(0)), ("", 1, 0))
+        self.assertEqual((guest.lines(1), guest.line(1), guest.closed(9)), (-1, "", 1))
+        self.assertEqual(guest.close(0), 0)
 
     def test_opens_nothing_but_a_pipe(self):
         guest = self.guest
