@@ -25,6 +25,9 @@ constexpr size_t kPathUnits = 3072;
 constexpr size_t kMethodUnits = 32;
 constexpr size_t kHeaderUnits = 4096;
 
+// What a method may have besides ASCII letters and digits, as it is a token of HTTP.
+constexpr std::string_view kTokenSymbols = "!#$%&'*+-.^_`|~";
+
 using Internet = Owned<HINTERNET, WinHttpCloseHandle>;
 
 [[noreturn]] void fail_with_code(const char* step, DWORD code = GetLastError()) {
@@ -93,9 +96,18 @@ Internet open_session(int32_t timeout_ms) {
   return session;
 }
 
+// Whether a method is a token of HTTP. Any other character could end the request line and begin
+// another request.
+bool is_token(std::string_view method) {
+  return std::ranges::all_of(method, [](char c) {
+    return ('0' <= c && c <= '9') || ('A' <= c && c <= 'Z') || ('a' <= c && c <= 'z') ||
+           kTokenSymbols.find(c) != kTokenSymbols.npos;
+  });
+}
+
 Internet open_request(const Internet& connection, const char* method, const Target& target) {
   const std::optional<std::wstring> verb = utf8_to_wide(method, kMethodUnits);
-  if (!verb) fail_with_code("创建请求失败", ERROR_INVALID_PARAMETER);
+  if (!verb || !is_token(method)) fail_with_code("创建请求失败", ERROR_INVALID_PARAMETER);
   Internet request(WinHttpOpenRequest(connection.get(), verb->c_str(), target.path.c_str(), nullptr,
                                       WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                       target.secure ? WINHTTP_FLAG_SECURE : 0));

@@ -14,6 +14,7 @@ from harness.http_server import serve
 MAX_BODY = 16 * 1024 * 1024
 PATIENT = 60_000
 X509, ADD_ALWAYS, COMMIT = 1, 4, 3
+TOKEN = "!#$%&'*+-.^_`|~09AZaz"
 
 
 class HttpTest(BindingCase):
@@ -90,6 +91,8 @@ class HttpTest(BindingCase):
             ("GET", self.url + longest + "q", "", "路径过长"),
             ("GET", self.url + "/?" + "q" * 5000, "", "路径过长"),
             ("M" * 32, self.url, "", r"创建请求失败（\d+）"),
+            ("GET /x HTTP/1.1\r\nX: y\r\n", self.url, "", r"创建请求失败（\d+）"),
+            ("GÉT", self.url, "", r"创建请求失败（\d+）"),
             ("GET", self.url, "X: " + "x" * 4093, "请求头无效"),
         ):
             with self.subTest(error):
@@ -97,6 +100,8 @@ class HttpTest(BindingCase):
         self.assertEqual(self.requests, [])
         result = self.http.request("GET", self.url + longest, "X: " + "x" * 4092, "", PATIENT)
         self.assertEqual(self.outcome(result), (200, longest, ""))
+        # A method may have any of the characters of a token; Python's server knows no such method.
+        self.assertEqual(self.http.status(self.http.request(TOKEN, self.url, "", "", PATIENT)), 501)
 
     def test_gives_up_on_a_server_that_refuses_or_keeps_silent(self):
         with socket.socket() as server:
