@@ -1,7 +1,5 @@
 #include "bindings/image/codec.h"
 
-#include <wrl/client.h>
-
 #include "bindings/common/bounded_text.h"
 #include "bindings/common/error_text.h"
 
@@ -42,30 +40,32 @@ IWICImagingFactory& imaging_factory() {
   return *g_factory;
 }
 
-Image read_image(const char* path) {
+ImageFile::ImageFile(const char* path) {
   const std::wstring file = wide_path(path, kCannotOpen);
   IWICImagingFactory& factory = imaging_factory();
-  ComPtr<IWICBitmapDecoder> decoder;
   check(factory.CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ,
-                                          WICDecodeMetadataCacheOnDemand, &decoder),
+                                          WICDecodeMetadataCacheOnDemand, &decoder_),
         kCannotOpen);
-  ComPtr<IWICBitmapFrameDecode> frame;
-  check(decoder->GetFrame(0, &frame), "图片没有可解码的帧");
+  check(decoder_->GetFrame(0, &frame_), "图片没有可解码的帧");
 
-  Image image;
-  const bool has_size = SUCCEEDED(frame->GetSize(&image.width, &image.height));
-  const uint64_t pixels = uint64_t{image.width} * image.height;
+  const bool has_size = SUCCEEDED(frame_->GetSize(&width_, &height_));
+  const uint64_t pixels = uint64_t{width_} * height_;
   if (!has_size || pixels == 0) throw Failure{"图片尺寸无效"};
   if (pixels > kMaxPixels) throw Failure{"图片过大（上限 4000 万像素）"};
 
-  ComPtr<IWICFormatConverter> converter;
-  check(factory.CreateFormatConverter(&converter), "无法创建像素格式转换器");
-  check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                              nullptr, 0, WICBitmapPaletteTypeCustom),
+  check(factory.CreateFormatConverter(&converter_), "无法创建像素格式转换器");
+  check(converter_->Initialize(frame_.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                               nullptr, 0, WICBitmapPaletteTypeCustom),
         "无法转成 BGRA");
-  image.pixels.resize(pixels * Image::kChannels);
-  check(converter->CopyPixels(nullptr, image.stride(), static_cast<UINT>(image.pixels.size()),
-                              image.pixels.data()),
+}
+
+Image ImageFile::decode() const {
+  Image image;
+  image.width = width_;
+  image.height = height_;
+  image.pixels.resize(uint64_t{width_} * height_ * Image::kChannels);
+  check(converter_->CopyPixels(nullptr, image.stride(), static_cast<UINT>(image.pixels.size()),
+                               image.pixels.data()),
         "读取像素失败");
   return image;
 }

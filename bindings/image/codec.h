@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <wincodec.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <vector>
@@ -25,8 +26,21 @@ struct Image {
 // Made on first use, and kept for the life of the process.
 IWICImagingFactory& imaging_factory();
 
-// The first frame of a file in any format that Windows can decode.
-Image read_image(const char* path);
+// The first frame of a file in any format that Windows can decode, with its size known and its
+// pixels not yet decoded.
+class ImageFile {
+ public:
+  explicit ImageFile(const char* path);
+
+  Image decode() const;
+
+ private:
+  Microsoft::WRL::ComPtr<IWICBitmapDecoder> decoder_;
+  Microsoft::WRL::ComPtr<IWICBitmapFrameDecode> frame_;
+  Microsoft::WRL::ComPtr<IWICFormatConverter> converter_;
+  UINT width_ = 0;
+  UINT height_ = 0;
+};
 
 void write_png(const Image& image, const char* path);
 

@@ -46,9 +46,10 @@ ORVIK_EXPORT int32_t orvik_image_init() {
 
 ORVIK_EXPORT int32_t orvik_image_load(const char* path) {
   return attempt([path] {
-    const int32_t id = g_imgs.add(read_image(path));
-    if (!id) throw Failure{"同时打开的图片过多（上限 8）"};
-    return id;
+    const ImageFile file(path);
+    // A large image would take long to decode, and much memory, only to be refused.
+    if (g_imgs.full()) throw Failure{"同时打开的图片过多（上限 8）"};
+    return g_imgs.add(file.decode());
   });
 }
 

@@ -70,15 +70,20 @@ class ImageTest(BindingCase):
     def test_says_why_it_cannot_load_or_save(self):
         image = self.image
         write("text.png", "no picture")
+        # A bitmap is read when its pixels are asked for.
+        header = struct.pack("<2sI4xI IiiHH24x", b"BM", 54, 54, 40, 1, 1, 1, 24)
+        write("no pixels.bmp", header)
         # Cut to 519 characters, this path would name the picture.
         too_long = "./" * 257 + "图.png.bak"
         for path in ("text.png", "missing.png", too_long):
             self.assert_failed(image.load(path), "无法识别或无法打开该图片格式")
         self.assert_failed(image.load(None), "路径为空")
+        self.assert_failed(image.load("no pixels.bmp"), "读取像素失败")
         self.assert_failed(image.save_png(1, "out.png"), "句柄无效")
 
         self.assertEqual([image.load("图.png") for _ in range(8)], [1, 2, 3, 4, 5, 6, 7, 8])
-        self.assert_failed(image.load("图.png"), "同时打开的图片过多（上限 8）")
+        for path in ("图.png", "no pixels.bmp"):
+            self.assert_failed(image.load(path), "同时打开的图片过多（上限 8）")
         self.assert_failed(image.save_png(1, ""), "路径为空")
         for path in ("missing/out.png", too_long):
             self.assert_failed(image.save_png(1, path), "无法写入目标文件")
