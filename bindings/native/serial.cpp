@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "bindings/common/deadline.h"
 #include "bindings/common/export.h"
@@ -15,11 +18,29 @@ namespace {
 constexpr size_t kMaxDeviceNameBytes = 250;
 constexpr DWORD kReadPauseMs = 10;
 
-// 8 data bits, no parity, one stop bit, DTR and RTS on, and no flow control.
-void configure(HANDLE port, DWORD baud) {
+// A port's name is that of a device, with no folder or drive in it: given a path, Windows would
+// open a file, or reach for another machine.
+std::optional<std::string> device_name(std::string_view port) {
+  constexpr std::string_view kDevices = R"(\\.\)";
+  std::string device = (port.starts_with('\\') ? "" : std::string(kDevices)).append(port);
+  const std::string_view name = std::string_view(device).substr(kDevices.size());
+  if (!device.starts_with(kDevices) || name.empty() || name.find_first_of(R"(\/:)") != name.npos ||
+      device.size() > kMaxDeviceNameBytes) {
+    return std::nullopt;
+  }
+  return device;
+}
+
+// Only a port has a state to read: any other handle is refused.
+std::optional<DCB> state_of(HANDLE port) {
   DCB state{};
   state.DCBlength = sizeof state;
-  if (!GetCommState(port, &state)) return;
+  if (!GetCommState(port, &state)) return std::nullopt;
+  return state;
+}
+
+// 8 data bits, no parity, one stop bit, DTR and RTS on, and no flow control.
+void configure(HANDLE port, DCB state, DWORD baud) {
   state.BaudRate = baud;
   state.ByteSize = 8;
   state.Parity = NOPARITY;
@@ -49,19 +70,20 @@ DWORD readable_count(HANDLE port, DWORD wanted) {
 }  // namespace
 
 ORVIK_EXPORT int32_t ov_serial_open(const char* name, int32_t baud) try {
-  if (or_empty(name).empty()) return 0;
-  const std::string device = (name[0] == '\\' ? "" : R"(\\.\)") + std::string(name);
-  if (device.size() > kMaxDeviceNameBytes) return 0;
-  Handle port = own_file(CreateFileW(widen(device).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+  const std::optional<std::string> device = device_name(or_empty(name));
+  if (!device) return 0;
+  Handle port = own_file(CreateFileW(widen(*device).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                      nullptr, OPEN_EXISTING, 0, nullptr));
-  if (port && baud > 0) configure(port.get(), baud);
+  const std::optional<DCB> state = port ? state_of(port.get()) : std::nullopt;
+  if (!state) return 0;
+  if (baud > 0) configure(port.get(), *state, baud);
   return HandleToLong(port.release());
 } catch (const std::exception&) {
   return 0;
 }
 
 ORVIK_EXPORT int32_t ov_serial_write(int32_t handle, const void* buffer, int32_t size) {
-  if (!handle || !buffer || size <= 0) return 0;
+  if (!handle || !buffer || size <= 0 || !state_of(LongToHandle(handle))) return 0;
   DWORD count = 0;
   if (!WriteFile(LongToHandle(handle), buffer, size, &count, nullptr)) return 0;
   return static_cast<int32_t>(count);
@@ -69,8 +91,8 @@ ORVIK_EXPORT int32_t ov_serial_write(int32_t handle, const void* buffer, int32_t
 
 ORVIK_EXPORT int32_t ov_serial_read(int32_t handle, void* buffer, int32_t size,
                                     int32_t timeout_ms) {
-  if (!handle || !buffer || size <= 0) return 0;
   const HANDLE port = LongToHandle(handle);
+  if (!handle || !buffer || size <= 0 || !state_of(port)) return 0;
   for (const Deadline deadline(timeout_ms);; Sleep(kReadPauseMs)) {
     DWORD count = readable_count(port, size);
     if (count > 0 && ReadFile(port, buffer, count, &count, nullptr) && count > 0) {

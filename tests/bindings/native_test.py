@@ -5,10 +5,11 @@ import termios
 import tty
 from pathlib import Path
 
-from harness import write
-from harness.dll import BindingCase
+from harness import windows_path, write
+from harness.dll import BindingCase, Library, wide
 
 PATIENT = 60_000
+GENERIC_READ_WRITE, OPEN_EXISTING = 0xC0000000, 3
 
 
 class LogFileTest(BindingCase):
@@ -76,6 +77,17 @@ class SerialTest(BindingCase):
         self.assertEqual(self.speed(), termios.B19200)
 
     def test_refuses_what_is_no_port(self):
-        for name in (None, "", "COM98"):
-            self.assertEqual(self.native.serial_open(name, 9600), 0)
-        self.assertEqual(self.native.serial_read(0, None, 1, PATIENT), 0)
+        native = self.native
+        notes = write("notes.txt", "kept")
+        for name in (None, "", "COM98", "NUL", windows_path(notes), rf"\\?\{windows_path(notes)}"):
+            self.assertEqual(native.serial_open(name, 9600), 0, name)
+
+        kernel = Library(native.process, "kernel32.dll")
+        path = wide(windows_path(notes))
+        file = kernel.CreateFileW(path, GENERIC_READ_WRITE, 0, None, OPEN_EXISTING, 0, None)
+        buffer = native.process.store(bytes(4))
+        self.assertEqual(native.serial_write(file, b"lost", 4), 0)
+        self.assertEqual(native.serial_read(file, buffer, 4, 0), 0)
+        self.assertEqual(native.serial_read(0, None, 1, PATIENT), 0)
+        kernel.CloseHandle(file)
+        self.assertEqual(notes.read_text(), "kept")
