@@ -146,6 +146,7 @@ TEST(Operators, NeitherTrapNorHang) {
       {call(early_rt_pow, NAN, 1e15), "nan"},
       {call(early_rt_pow, -1, 1e15), "1"},
       {call(early_rt_pow, -2.0, 1e15 + 1), "-inf"},
+      {call(early_rt_pow, -1.0, 1e300), "1.0"},
   });
 
   testing::internal::CaptureStderr();

@@ -57,9 +57,11 @@ OldVal early_rt_mod(OldVal a, OldVal b) {
   return early_v_int(divisor == -1 ? 0 : early_rt_as_int(a) % divisor);
 }
 
+// A number from 2^63 up is past the largest int, and even, as is every double from 2^53 up.
 static int64_t round_up(double number) {
   const int64_t whole = early_rt_as_int(early_v_float(number));
-  return whole < INT64_MAX && (double)whole < number ? whole + 1 : whole;
+  if (whole == INT64_MAX) return INT64_MAX - 1;
+  return (double)whole < number ? whole + 1 : whole;
 }
 
 // Repeated multiplication: a fractional exponent is rounded up, and one below zero gives 1.
