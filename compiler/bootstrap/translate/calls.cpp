@@ -22,15 +22,15 @@ Expressions ExpressionTranslator::parse_arguments() {
 }
 
 // The order of these tests decides which definition of a name hides which.
-std::string ExpressionTranslator::parse_call(const std::string& name) {
+std::string ExpressionTranslator::parse_call(const std::string& name, int line) {
   const Expressions arguments = parse_arguments();
   if (const Builtin* builtin = find_reserved_builtin(name)) return bi_expr(*builtin, arguments);
   if (const auto variable = body_.find_variable(name)) {
     return call_expr("rt_call", *variable, arguments);
   }
   if (context_.functions.is_func(name)) {
-    return concat("({ rt_trace_push(", quoted(name), ", ", tokens_.line(), "); Val _tr = c_", name,
-                  '(', joined(arguments), "); rt_trace_pop(); _tr; })");
+    return concat("({ rt_trace_push(", quoted(name), ", ", line, "); Val _tr = c_", name, '(',
+                  joined(arguments), "); rt_trace_pop(); _tr; })");
   }
   if (const Builtin* builtin = find_hideable_builtin(name)) {
     if (name.starts_with("ffi_")) context_.program.uses_ffi = true;

@@ -52,7 +52,7 @@ class ExpressionTranslator {
 
   // calls.cpp
   Expressions parse_arguments();
-  std::string parse_call(const std::string& name);
+  std::string parse_call(const std::string& name, int line);
   std::string parse_new();
   std::string parse_super();
   Expression parse_suffixes(Expression base);

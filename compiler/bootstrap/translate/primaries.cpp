@@ -94,7 +94,12 @@ Expression ExpressionTranslator::parse_name() {
     if (body_.kind() == Body::kFieldDefault) tokens_.error("字段默认值不能使用", name);
     return {std::string(kSelfValue)};
   }
-  if (tokens_.accept("(")) return {parse_call(name)};
+  if (tokens_.at("(")) {
+    // A call is traced with the line it stands on, which the token after it may not share.
+    const int line = tokens_.line();
+    tokens_.scan();
+    return {parse_call(name, line)};
+  }
   return plain_name(name);
 }
 

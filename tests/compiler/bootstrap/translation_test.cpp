@@ -83,7 +83,8 @@ for (long long _t3_i = 0; _t3_i < _t3_n.i; _t3_i++) {
 }
 }
 )"},
-      {"enum E { A = 010 }\nmatch x\n  case E.A\n  case v:\n  default", R"(g___enum_E_A = v_int(10);
+      {"enum E { A = 010 }\nmatch x\n  case E.A\n  case v:\n  default",
+       R"(g___enum_E_A = v_int(10);
 Val _m1 = g_x;
 int _m1_done = 0;
 if (_m1_done == 0 && rt_truth(rt_cmp(_m1, g___enum_E_A, "=="))) {
@@ -165,7 +166,7 @@ int main(int argc, char **argv) {
 reg_class(&ci_Dog);
 reg_class(&ci_Point);
 g_f = v_fn(&fob_c_make);
-g_f = ({ rt_trace_push("make", 14); Val _tr = c_make(v_int(1)); rt_trace_pop(); _tr; });
+g_f = ({ rt_trace_push("make", 13); Val _tr = c_make(v_int(1)); rt_trace_pop(); _tr; });
     return 0;
 }
 )");
