@@ -81,7 +81,9 @@ void Lexer::advance(std::string_view passed) {
 void Lexer::set_token(Token kind, std::string_view text) {
   gtype_ = kind;
   gtok_ = text;
-  if (!text.empty()) first_on_line_ = std::exchange(gprev_nl_, false);
+  if (text.empty()) return;
+  first_on_line_ = std::exchange(gprev_nl_, false);
+  previous_text_line_ = std::exchange(text_line_, line_);
 }
 
 std::string_view Lexer::take() {

@@ -63,6 +63,8 @@ class Lexer {
 
   // Where the current token ends: its line from 1, and the number of characters before that place.
   int line() const { return line_; }
+  // The line of the last token with text before the current one.
+  int previous_line() const { return gtok_.empty() ? text_line_ : previous_text_line_; }
   size_t position() const;
 
  private:
@@ -80,6 +82,8 @@ class Lexer {
   Token gtype_ = Token::kEnd;
   std::string_view gtok_;
   bool first_on_line_ = true;
+  int text_line_ = 1;  // Of the last token with text, which may be the current one.
+  int previous_text_line_ = 1;
 
   bool gprev_nl_ = true;  // The next token with text begins a line.
   Levels gindstack_ = {Level{}};

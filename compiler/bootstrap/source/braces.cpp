@@ -33,27 +33,40 @@ std::string_view take_line(std::string_view& text) {
 
 class Normaliser {
  public:
-  void convert(std::string_view line, std::string& out) {
+  void convert(std::string_view line) {
     std::string_view rest = mi_rtrim(line.substr(mi_indent_of(line).size()));
     std::string body = take_closing_braces(rest);
     const size_t width = mi_lead(line) + kIndentWidth * depth_;
+    if (const std::string_view code = mi_trim(rest);
+        !code.empty() && first_lexeme(code).kind != Lexeme::kComment) {
+      for (Open& open : open_) open.empty = false;
+    }
     const bool ends_with_brace = follow_braces(rest);
     body += rest;
     body.erase(0, mi_indent_of(body).size());
 
     // Deeper blocks keep their braces, which the translator refuses, so the text cannot blow up.
-    if (ends_with_brace && is_block_head(body) && depth_ < kMaxNesting) {
-      open_.back() = kBlock;
+    const bool opens_block = ends_with_brace && is_block_head(body) && depth_ < kMaxNesting;
+    if (opens_block) {
+      open_.back().kind = kBlock;
       ++depth_;
       body.pop_back();
       body.resize(mi_rtrim(body).size());
     }
-    if (!body.empty()) out.append(width, ' ');
-    append(out, body, '\n');
+    if (!body.empty()) out_.append(width, ' ');
+    append(out_, body, '\n');
+    if (opens_block) open_.back().header_end = out_.size() - 1;
   }
+
+  std::string take() { return std::move(out_); }
 
  private:
   enum Brace { kBlock, kKept };
+  struct Open {
+    Brace kind = kKept;
+    size_t header_end = 0;  // Where the line feed of a block's header stands in `out_`.
+    bool empty = true;
+  };
 
   static bool is_block_head(std::string_view body) {
     return std::ranges::count(kBlockHeads, body.substr(0, body.find(' '))) > 0 &&
@@ -74,7 +87,7 @@ class Normaliser {
     std::string_view last;
     for (; !rest.empty(); rest.remove_prefix(last.size())) {
       last = first_lexeme(rest).text;
-      if (last == "{") open_.push_back(kKept);
+      if (last == "{") open_.push_back({});
       if (last == "}") close_brace();
     }
     return last == "{";
@@ -82,24 +95,29 @@ class Normaliser {
 
   Brace close_brace() {
     if (open_.empty()) return kKept;
-    const Brace closed = open_.back();
+    const Open closed = open_.back();
     open_.pop_back();
-    if (closed == kBlock) --depth_;
-    return closed;
+    if (closed.kind == kKept) return kKept;
+    --depth_;
+    // A header without a body is an error, so an empty block keeps a pair of braces to say it is
+    // one.
+    const bool has_header = closed.header_end > 0 && out_[closed.header_end - 1] != '\n';
+    if (closed.empty && has_header) out_.insert(closed.header_end, " {}");
+    return kBlock;
   }
 
-  std::vector<Brace> open_;
+  std::vector<Open> open_;
   int depth_ = 0;  // How many of the open braces are blocks.
+  std::string out_;
 };
 
 }  // namespace
 
 std::string mi_brace_to_indent(std::string_view text) {
   if (!mi_has_brace_style(text)) return std::string(text);
-  std::string out;
   Normaliser normaliser;
-  while (!text.empty()) normaliser.convert(take_line(text), out);
-  return out;
+  while (!text.empty()) normaliser.convert(take_line(text));
+  return normaliser.take();
 }
 
 }  // namespace orvik::bootstrap

@@ -18,7 +18,7 @@ void StatementTranslator::gen_program() {
   }
 }
 
-// block = "{" {statement} "}" | indent {statement} dedent | [statement on the header's line]
+// block = "{" {statement} "}" | indent {statement} dedent | statement on the header's line
 void StatementTranslator::gen_block() {
   const Tokens::Nested nested(tokens_);
   const bool outer_is_one_line = std::exchange(in_one_line_block_, false);
@@ -29,6 +29,9 @@ void StatementTranslator::gen_block() {
   } else if (tokens_.continues_line() && !tokens_.at("}") && !tokens_.failed()) {
     in_one_line_block_ = true;
     gen_stmt();
+  } else if (!tokens_.failed()) {
+    // Taking this for an empty block would run the next line once, after the loop or always.
+    tokens_.error_before("缺少语句块：写在同一行、缩进的下一行，或用 { } 表示空块");
   }
   in_one_line_block_ = outer_is_one_line;
 }

@@ -29,6 +29,11 @@ class Tokens : public Lexer {
   void error(const Pieces&... pieces) {
     diagnostics_.error(line(), pieces...);
   }
+  // For a fault that the token before this one shows.
+  template <typename... Pieces>
+  void error_before(const Pieces&... pieces) {
+    diagnostics_.error(previous_line(), pieces...);
+  }
   bool failed() const { return diagnostics_.failed(); }
   // Whether a loop over statements or members must stop, whatever block it is in.
   bool exhausted() const { return failed() || at(Token::kEnd); }

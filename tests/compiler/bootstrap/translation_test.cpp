@@ -83,7 +83,7 @@ for (long long _t3_i = 0; _t3_i < _t3_n.i; _t3_i++) {
 }
 }
 )"},
-      {"enum E { A = 010 }\nmatch x\n  case E.A\n  case v:\n  default",
+      {"enum E { A = 010 }\nmatch x\n  case E.A {}\n  case v: {}\n  default {}",
        R"(g___enum_E_A = v_int(10);
 Val _m1 = g_x;
 int _m1_done = 0;
