@@ -1,5 +1,7 @@
 #include "compiler/bootstrap/compiler.h"
 
+#include <algorithm>
+
 #include "compiler/bootstrap/source/braces.h"
 #include "compiler/bootstrap/source/imports.h"
 #include "compiler/bootstrap/source/lines.h"
@@ -29,6 +31,16 @@ std::optional<Program> translate_source(std::string_view source, FunctionTable& 
   return std::move(program);
 }
 
+// A zero byte would end the text for the C compiler and for every reader after it.
+bool has_zero_byte(std::string_view source, Diagnostics& diagnostics) {
+  const size_t zero = source.find('\0');
+  if (zero == std::string_view::npos) return false;
+  const int line = 1 + static_cast<int>(std::count(source.begin(), source.begin() + zero, '\n'));
+  diagnostics.error(line, "源码含有零字节");
+  diagnostics.give_up(line);
+  return true;
+}
+
 }  // namespace
 
 std::optional<Program> translate(std::string_view script, const SearchRoots& roots,
@@ -37,6 +49,7 @@ std::optional<Program> translate(std::string_view script, const SearchRoots& roo
   const std::string source = mi_brace_to_indent(expansion.text);
 
   Diagnostics diagnostics(roots.script, environment);
+  if (has_zero_byte(source, diagnostics)) return std::nullopt;
   FunctionTable functions = prescan(source, diagnostics);
   auto program = translate_source(source, functions, expansion.display_names, diagnostics);
   if (!program || !functions.release_closure_names()) return program;

@@ -44,7 +44,7 @@ bool build(const Options& options) {
   const std::string& script = options.gscript;
   const std::string home = install_home(narrow(program_folder()));
   RuntimeEnvironment environment;
-  const auto program = translate(fileread(script), {script, home}, environment);
+  const auto program = translate(read_source(script), {script, home}, environment);
   if (!program) return false;
   const auto libraries =
       program->uses_ffi ? allowed_libraries(script, environment) : std::vector<std::string>();

@@ -10,6 +10,8 @@
 namespace orvik::bootstrap {
 
 std::string fileread(const std::string& path);
+// A script or a module, whole, but for its byte-order mark.
+std::string read_source(const std::string& path);
 void filewrite(const std::string& path, const std::string& text);
 void filemv(const std::string& source, const std::string& target);
 void print(const std::string& line);

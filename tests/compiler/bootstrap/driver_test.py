@@ -72,6 +72,16 @@ class BuildTest(unittest.TestCase):
         )
         self.assertEqual(Path("out2.c").read_text(), "earlier")
 
+    def test_refuses_a_zero_byte_in_a_script_or_a_module(self):
+        for script, module in [("print(1)\n\0print(2)", None), ("import m\nprint(1)", "\0")]:
+            write("a.orvik", script)
+            if module:
+                write("m.orvik", module)
+            result = wine(ORVIKC, "a.orvik")
+            self.assertEqual(result.code, 1, script)
+            self.assertRegex(result.out, r"^a.orvik : 第 \d+ 行: 源码含有零字节\n", script)
+            self.assertNotIn("已生成", result.out)
+
     def test_reports_the_c_compiler_failing(self):
         write("a.orvik", "print(undeclared)\n")
         result = wine(ORVIKC, "run", "a.orvik")

@@ -8,6 +8,9 @@ namespace {
 
 using testing::ElementsAre;
 using testing::EndsWith;
+using namespace std::string_view_literals;
+
+constexpr std::string_view kNoBlock = "缺少语句块：写在同一行、缩进的下一行，或用 { } 表示空块";
 
 std::vector<std::string> errors_of(std::string_view script) {
   FakeEnvironment environment;
@@ -74,12 +77,28 @@ constexpr Case kErrors[] = {
     {"ffi_call(l, 'f', [], [], 'i32', 0)", "1 行: ffi_call 最多接受 5 个参数"},
 };
 
+// A header with nothing after it would otherwise run the next line once, or always.
+constexpr Case kHeadersWithoutABody[] = {
+    {"for i in range(3)\nprint(i)", "1 行: "},
+    {"if false\n\n# no\nprint(2)", "1 行: "},
+    {"def f()\n  while a\nb", "2 行: "},
+    {"match a\n  case 1\n  case 2\n    b", "2 行: "},
+    {"try\nb", "1 行: "},
+    {"if a", "1 行: "},
+};
+
+void expect_error(std::string_view script, std::string_view error) {
+  EXPECT_THAT(errors_of(script),
+              ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
+      << script;
+}
+
 TEST(CompileErrors, AreFollowedByTheFailureLine) {
-  for (const auto& [script, error] : kErrors) {
-    EXPECT_THAT(errors_of(script),
-                ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
-        << script;
+  for (const auto& [script, error] : kErrors) expect_error(script, error);
+  for (const auto& [script, line] : kHeadersWithoutABody) {
+    expect_error(script, concat(line, kNoBlock));
   }
+  expect_error("a = 1\nb = '\0'\nc"sv, "2 行: 源码含有零字节");
 }
 
 TEST(CompileErrors, DoNotInterruptTheirStatement) {
