@@ -22,7 +22,10 @@ constexpr int kBuildFailed = 1;
 constexpr char kCFile[] = "out2.c";
 constexpr char kCompilerOutput[] = "out2_tcc.exe";
 
-// The exit code of a process, or the system's reason for not starting it.
+// The exit code of a process, or the system's reason for not starting it. The C compiler's messages
+// and the program's output go to orvikc's own streams, which reach a child only as inherited
+// handles when they are a pipe or a file. orvikc has closed every file it opened by then, so these
+// are all that the child gets.
 DWORD exit_code_of(const Command& command) {
   const auto code = run_process(command);
   return code ? *code : GetLastError();
