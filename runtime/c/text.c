@@ -14,7 +14,7 @@ static const char* scalar_text(const Val* v, char* room) {
     case V_OBJ: {
       const ClassInfo* info = rt_class_of(v->o);
       if (!info) return "<对象>";
-      rt_format(room, kLabelSize, "<%s 实例>", info->name);
+      rt_format(room, kLabelSize, "<%s 实例>", info->display ? info->display : info->name);
       return room;
     }
     case V_MOD: {

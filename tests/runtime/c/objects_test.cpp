@@ -83,7 +83,7 @@ TEST_F(Classes, MethodsAreFoundAlongTheBases) {
   const Val leaf = make("Leaf");
   EXPECT_GIVES(rt_method(leaf, "name", nullptr, 0), "'derived of base'");
   EXPECT_GIVES(rt_arr_of(3, leaf, rt_type(leaf), rt_type(make("Derived"))),
-               "[<Leaf 实例>, 'Shown', 'Derived']");
+               "[<Shown 实例>, 'Shown', 'Derived']");
   EXPECT_ABORTS(rt_supercall(leaf.o, "Base", "name", nullptr, 0), "RuntimeError: super 未找到方法");
   EXPECT_ABORTS(rt_method(make("Hen"), "name", nullptr, 0), "AttributeError: 对象无此方法");
   EXPECT_ABORTS(make("Missing"), "RuntimeError: 未定义的类");
