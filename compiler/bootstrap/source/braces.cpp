@@ -99,8 +99,7 @@ class Normaliser {
     open_.pop_back();
     if (closed.kind == kKept) return kKept;
     --depth_;
-    // A header without a body is an error, so an empty block keeps a pair of braces to say it is
-    // one.
+    // A header with no body is an error, so an empty block keeps its braces.
     const bool has_header = closed.header_end > 0 && out_[closed.header_end - 1] != '\n';
     if (closed.empty && has_header) out_.insert(closed.header_end, " {}");
     return kBlock;

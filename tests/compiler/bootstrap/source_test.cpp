@@ -20,6 +20,7 @@ TEST(Braces, BecomeIndentationLineForLine) {
       {"match a {\nif b {\nc\n}\n}", "match a {\nif b\n    c\n\n}\n"},
       {"if a {\nb = {\n1: 2}\n}\nc", "if a\n    b = {\n    1: 2}\n\nc\n"},
       {"if a {\nb = {\n}}\nc", "if a\n    b = {\n}\nc\n"},
+      {"if a {\n  # b\n} else {\n}\n{\n}", "if a {}\n      # b\nelse {}\n\n\n\n"},
       {"if a {\n# {\nb = '\n} {\n'\n}", "if a\n    # {\n    b = '\n} {\n'\n\n"},
   };
   for (const auto& [text, indented] : cases) EXPECT_EQ(mi_brace_to_indent(text), indented) << text;
