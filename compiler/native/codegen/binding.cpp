@@ -115,7 +115,7 @@ class Binder {
   void bind_call(Row& row) {
     const std::string_view name = program_.names.text(row.subject);
     const auto found = definitions_.find(name);
-    if (found == definitions_.end()) {
+    if (found == definitions_.end() || found->second == program_.main) {
       throw CompileError(ExitCode::kUndefinedFunction, concat("undefined function: ", name));
     }
     row.subject = found->second;

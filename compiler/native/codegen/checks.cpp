@@ -64,11 +64,14 @@ class TypeChecker {
 
   void require_one_type() const {
     for (const VariableId id : program_.operands_of(row_)) {
-      if (!is_mixed(types_.of(id))) continue;
-      const NameId name = program_.variables[id].name;
-      refuse(concat(name & kNumbered ? "a value" : concat("'", program_.names.text(name), "'"),
-                    " must have one type, but may be ", describe(types_.of(id))));
+      if (is_mixed(types_.of(id))) refuse_mixed(id);
     }
+  }
+
+  [[noreturn]] void refuse_mixed(VariableId id) const {
+    const NameId name = program_.variables[id].name;
+    refuse(concat(name & kNumbered ? "a value" : concat("'", program_.names.text(name), "'"),
+                  " must have one type, but may be ", describe(types_.of(id))));
   }
 
   void check_operation() const {
@@ -100,8 +103,12 @@ class TypeChecker {
     for (size_t i = 0; i < row_.operand_count; ++i) {
       const Kinds wanted = signature_of(routine).parameters[i], given = operand(i);
       const Kinds certain = is_float(given) ? kFloat : is_text(given) ? given & ~kZero : given;
-      if (may_be(certain, wanted)) continue;
-      refuse(concat(describe(routine), " needs ", describe(wanted), " but got ", describe(given)));
+      if (!may_be(certain, wanted)) {
+        refuse(
+            concat(describe(routine), " needs ", describe(wanted), " but got ", describe(given)));
+      }
+      // The routine cannot tell a list from a dict, nor a string from either.
+      if (given & kPointer & ~wanted) refuse_mixed(program_.operand(row_, i));
     }
   }
 

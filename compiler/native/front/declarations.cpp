@@ -10,6 +10,8 @@ void DeclarationParser::parse_def() { parse_function(cursor_.text(cursor_.expect
 
 // function = "(" [name {"," name}] ")" block
 void DeclarationParser::parse_function(std::string_view name, std::vector<Operand> parameters) {
+  // The top level is a function of that name, which a second one would replace.
+  if (name == kMainFunction) cursor_.syntax_error(concat("the name '", name, "' is reserved"));
   cursor_.expect("(");
   cursor_.read_list(")", [&] { parameters.push_back(expressions_.parse_variable()); });
   cursor_.skip_newlines();

@@ -38,6 +38,8 @@ SYNTAX = {
     "enum E { A = 1.5 }": "line 1: the value of an enum member must be an integer",
     "enum E { A = x }": "line 1: the value of an enum member must be a constant",
     "struct P { var x = 1 - 2 }": "line 1: the default of a field must be a constant",
+    "def __main() {}": "line 1: the name '__main' is reserved",
+    "class _ { def main() {} }": "line 1: the name '__main' is reserved",
     "x = " + "(" * 100_000: "line 1: nested too deeply",
     "{" * 100_000: "line 1: nested too deeply",
 }
@@ -102,7 +104,10 @@ class RefusalTest(unittest.TestCase):
         self.refuses(4, {f"asm {{ {line} }}": message for line, message in ASSEMBLY.items()})
 
     def test_what_is_not_there(self):
-        self.refuses(3, {"f()\ng()": "undefined function: f"})
+        self.refuses(3, {
+            "f()\ng()": "undefined function: f",
+            "__main()": "undefined function: __main",
+        })
         self.refuses(5, {'import "b.orvik"': "cannot open source file: b.orvik"})
         self.refuses(6, {"  import b": "bad import syntax in a.orvik: import b"})
         self.refuses(6, {'import "a.orvik"': "import nesting too deep at a.orvik"})
