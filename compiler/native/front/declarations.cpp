@@ -81,12 +81,15 @@ void DeclarationParser::parse_enum() {
 }
 
 // constant = "-" number | literal | enum name "." name
+// What follows it is left to the statements, unless it would make the constant an expression.
 Constant DeclarationParser::parse_constant(std::string_view purpose) {
+  constexpr WordSet kGoesOn = {"(",  "[",  ".",  "+",  "-", "*", "/",  "%",
+                               "&&", "||", "==", "!=", "<", ">", "<=", ">="};
   const std::optional<Constant> constant =
       symbols_.enums.contains(cursor_.peek().name)
           ? Constant{.text = concat(expressions_.parse_enum_member(cursor_.advance()))}
           : parse_signed_literal();
-  const bool goes_on = cursor_.at(TokenKind::kOperator) && !cursor_.at(",") && !cursor_.at("}");
+  const bool goes_on = cursor_.at(TokenKind::kOperator) && cursor_.at_any(kGoesOn);
   if (!constant || goes_on) cursor_.syntax_error(concat(purpose, " must be a constant"));
   return *constant;
 }

@@ -38,6 +38,7 @@ SYNTAX = {
     "enum E { A = 1.5 }": "line 1: the value of an enum member must be an integer",
     "enum E { A = x }": "line 1: the value of an enum member must be a constant",
     "struct P { var x = 1 - 2 }": "line 1: the default of a field must be a constant",
+    "struct P { var x = 1; var y = 2 }": "line 1: expected an expression but got ';'",
     "def __main() {}": "line 1: the name '__main' is reserved",
     "class _ { def main() {} }": "line 1: the name '__main' is reserved",
     "x = " + "(" * 100_000: "line 1: nested too deeply",
