@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -155,7 +157,8 @@ struct Program {
   std::vector<int64_t> large_integers;
   std::vector<JumpTarget> labels;
   std::vector<AsmLine> assembly;
-  std::vector<VariableId> declarations;  // Those of the top level, in order.
+  std::deque<std::string> unescaped_assembly;  // The text of the lines that had escapes.
+  std::vector<VariableId> declarations;        // Those of the top level, in order.
   uint32_t routine_call_count = 0;
   uint32_t global_count = 0;
   uint32_t main = kNone;

@@ -184,7 +184,11 @@ class Reader {
   }
 
   void read_assembly() {
-    AsmLine line = parse_asm_line(field(1));
+    std::string_view text = field(1);
+    if (text.find('\\') != std::string_view::npos) {
+      text = program_.unescaped_assembly.emplace_back(ir_unescape(text));
+    }
+    AsmLine line = parse_asm_line(text);
     if (line.form == AsmForm::kBlank) return;
     if (line.form == AsmForm::kLabel) return place_label(label(asm_labels_, line.first.text));
     if (line.is_jump()) line.target = label(asm_labels_, line.first.text);

@@ -84,6 +84,8 @@ ASSEMBLY = {
     "mov rax, 0x10": "asm 无效的操作数: 0 x10",
     "mov rax, [rbx + rcx]": "asm 无效的操作数: [rbx + rcx]",
     "mov 5, rax": "asm 无效的操作数: 5",
+    "mov rax, a~b": "asm 无效的操作数: a ~ b",
+    "mov rax, a\\b": "asm 无效的操作数: a \\ b",
 }
 
 
