@@ -64,6 +64,12 @@ MEANING = {
     'var s = "ab"\ns[0] = "c"': "line 2: storing an element needs a list but got a string",
     "len(5)": "line 1: 'len' needs a string or a list or a dict but got an integer",
     "str([])": "line 1: cannot convert a list",
+    'var x = [1]\nif len(x) > 5\n    x = {}\nprint(x["a"])': (
+        "line 4: 'x' must have one type, but may be a list or a dict"
+    ),
+    'var x = [1]\nif len(x) > 5\n    x = {"a": 7}\nprint(x[0])': (
+        "line 4: 'x' must have one type, but may be a list or a dict"
+    ),
     "var x = 0\n" + "x += 1\n" * 62_000: (
         "the top level is too long for the stack: move some of it into functions"
     ),
