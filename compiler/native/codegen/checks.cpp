@@ -110,6 +110,11 @@ class TypeChecker {
       // The routine cannot tell a list from a dict, nor a string from either.
       if (given & kPointer & ~wanted) refuse_mixed(program_.operand(row_, i));
     }
+    const Kinds items = types_.value_of(row_);
+    if (routine == Routine::kFilewritebytes && (items & (kFloat | kPointer))) {
+      refuse(concat(describe(routine), " needs a list of integers but got a list that holds ",
+                    describe(items)));
+    }
   }
 
   const Program& program_;

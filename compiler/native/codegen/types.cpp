@@ -106,6 +106,9 @@ NodeId Types::infer_routine(const Row& row) {
       value = graph_.writer(operand(row), key_of(row));
       break;
     case Routine::kListAppend: value = appended_item(row); break;
+    case Routine::kFilewritebytes:
+      value = graph_.reader(operand(row, 1), FlowGraph::kAnyKey);
+      return constant(kInteger);
     default: return value = constant(signature_of(row.routine).result);
   }
   graph_.add_flow(operand(row, row.operand_count - 1), value);

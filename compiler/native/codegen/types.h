@@ -28,7 +28,8 @@ class Types {
   Kinds of(VariableId variable) const { return graph_.kinds(variables_[variable]); }
   Kinds result_of(uint32_t function) const { return graph_.kinds(results_[function]); }
 
-  // Of a routine call: the item that it reads or writes, or else its result.
+  // Of a routine call: the item that it reads or writes, or else its result. Of filewritebytes,
+  // the items that it writes out.
   Kinds value_of(const Row& row) const { return graph_.kinds(values_[row.subject]); }
 
   // The parser picks between the routines for lists and dicts by guessing; this corrects it.

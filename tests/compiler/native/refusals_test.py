@@ -70,6 +70,12 @@ MEANING = {
     'var x = [1]\nif len(x) > 5\n    x = {"a": 7}\nprint(x[0])': (
         "line 4: 'x' must have one type, but may be a list or a dict"
     ),
+    'filewritebytes("f", [1.5])': (
+        "line 1: 'filewritebytes' needs a list of integers but got a list that holds a float"
+    ),
+    'filewritebytes("f", ["a"])': (
+        "line 1: 'filewritebytes' needs a list of integers but got a list that holds a string"
+    ),
     "var x = 0\n" + "x += 1\n" * 62_000: (
         "the top level is too long for the stack: move some of it into functions"
     ),
