@@ -125,6 +125,18 @@ class TypeChecker {
 }  // namespace
 
 void check_types(const Program& program, const Types& types) {
+  // Of the pointers that are read before anything is stored in them, the first.
+  uint32_t first = kNone;
+  VariableId unset = kNone;
+  for (VariableId variable = 0; variable < program.variables.size(); ++variable) {
+    const uint32_t row = types.unset().never_set_read(variable);
+    if (row < first && (types.of(variable) & kPointer)) first = row, unset = variable;
+  }
+  if (unset != kNone) {
+    program.refuse(program.rows[first],
+                   concat("'", program.text_of(program.variables[unset].name, kTempPrefix),
+                          "' is read before anything is stored in it"));
+  }
   for (const Row& row : program.rows) TypeChecker(program, types, row).run();
 }
 

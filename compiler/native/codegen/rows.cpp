@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <utility>
 
 #include "compiler/native/codegen/assembler.h"
 
@@ -24,8 +25,21 @@ std::optional<double> parse_double(std::string_view text) {
 
 void FunctionEmitter::emit() {
   frame_.cg_prologue();
+  clear_unset_pointers();
   for (const Row& row : program.rows_of(function_)) cg_row(row);
   frame_.cg_epilogue();
+}
+
+// A global starts as 0, but a slot holds what the stack held. So a string, list or dict that may
+// be read before it is stored starts as 0 too, which the code that needs it tests for.
+void FunctionEmitter::clear_unset_pointers() {
+  bool is_cleared = false;
+  for (VariableId id = function_.first_variable; id < function_.end_variable; ++id) {
+    if (program.variables[id].is_global || !types.unset().may_be_unset(id)) continue;
+    if (!(types.of(id) & kPointer)) continue;
+    if (!std::exchange(is_cleared, true)) code.emit_mov_ri32(kR10, 0);
+    frame_.cg_store_var(kR10, id);
+  }
 }
 
 void FunctionEmitter::cg_row(const Row& row) {

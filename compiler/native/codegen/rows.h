@@ -31,6 +31,7 @@ class FunctionEmitter : Unit {
 
  private:
   // rows.cpp
+  void clear_unset_pointers();
   void cg_row(const Row& row);
   void cg_row_cn_int(const Row& row);
   void cg_row_cn_float(const Row& row);

@@ -8,12 +8,16 @@ using NodeId = FlowGraph::NodeId;
 
 Types::Types(const Program& program)
     : program_(program),
+      unset_(program),
       graph_(2 * program.rows.size()),
       variables_(program.variables.size(), kNone),
       values_(program.routine_call_count, kNone),
       constants_(kAnything + 1, kNone) {
   for (size_t i = 0; i < program.functions.size(); ++i) results_.push_back(graph_.add_node());
   for (const FunctionRecord& function : program.functions) infer_function(function);
+  for (VariableId variable = 0; variable < program.variables.size(); ++variable) {
+    if (unset_.may_be_unset(variable)) graph_.add_kinds(node_of(variable), kZero);
+  }
   graph_.solve();
 }
 
@@ -29,7 +33,8 @@ NodeId Types::constant(Kinds kinds) {
 
 // A variable with a single source, as nearly every temporary is, shares the node of that source.
 void Types::assign(VariableId variable, NodeId value) {
-  if (variables_[variable] == kNone && program_.variables[variable].only_write != kNone) {
+  if (variables_[variable] == kNone && program_.variables[variable].only_write != kNone &&
+      !unset_.may_be_unset(variable)) {
     variables_[variable] = value;
   } else {
     graph_.add_flow(value, node_of(variable));

@@ -7,6 +7,7 @@
 
 #include "compiler/native/codegen/flow_graph.h"
 #include "compiler/native/codegen/program.h"
+#include "compiler/native/codegen/unset.h"
 
 namespace orvik::native {
 
@@ -32,6 +33,9 @@ class Types {
   // the items that it writes out.
   Kinds value_of(const Row& row) const { return graph_.kinds(values_[row.subject]); }
 
+  // Whether a read may find nothing stored, and so 0, in a variable; see unset.h.
+  const UnsetReads& unset() const { return unset_; }
+
   // The parser picks between the routines for lists and dicts by guessing; this corrects it.
   Routine routine_for(const Row& row) const;
 
@@ -55,6 +59,7 @@ class Types {
   void assign(VariableId variable, NodeId value);
 
   const Program& program_;
+  UnsetReads unset_;
   FlowGraph graph_;
   std::vector<NodeId> variables_;
   std::vector<NodeId> results_;    // By function.

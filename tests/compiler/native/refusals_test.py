@@ -76,6 +76,11 @@ MEANING = {
     'filewritebytes("f", ["a"])': (
         "line 1: 'filewritebytes' needs a list of integers but got a list that holds a string"
     ),
+    'print(h)\nvar h = "a"': "line 1: 'h' is read before anything is stored in it",
+    "xs.append(1)\nvar xs = [2]": "line 1: 'xs' is read before anything is stored in it",
+    'print(1)\nprint(d["k"])\nvar d = {"k": 1}': (
+        "line 2: 'd' is read before anything is stored in it"
+    ),
     "var x = 0\n" + "x += 1\n" * 62_000: (
         "the top level is too long for the stack: move some of it into functions"
     ),

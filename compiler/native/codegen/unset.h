@@ -1,0 +1,39 @@
+// Which variables may be read before anything is stored in them. A global starts as 0, and a local
+// that needs it is cleared by its function, so that reading such a string, list or dict ends the
+// program as a 0 in its place does. A read that no store can precede is refused instead.
+//
+// Within a function this follows the jumps. A call passes on the globals that may be unset where
+// it stands, and a function that reads them treats them as unset until it stores them itself.
+#pragma once
+
+#include <vector>
+
+#include "compiler/native/codegen/program.h"
+
+namespace orvik::native {
+
+class UnsetReads {
+ public:
+  explicit UnsetReads(const Program& program);
+
+  bool may_be_unset(VariableId variable) const { return reads_[variable] != kNone; }
+  // The row of a read of `variable` that comes before every store into it, or kNone.
+  uint32_t never_set_read(VariableId variable) const {
+    return reads_[variable] == kMaybe ? kNone : reads_[variable];
+  }
+
+ private:
+  static constexpr uint32_t kMaybe = kNone - 1;
+
+  friend class FunctionScan;
+  void note_maybe(VariableId variable) {
+    if (reads_[variable] == kNone) reads_[variable] = kMaybe;
+  }
+  void note_never(VariableId variable, uint32_t row) {
+    if (reads_[variable] == kNone || reads_[variable] == kMaybe) reads_[variable] = row;
+  }
+
+  std::vector<uint32_t> reads_;  // By variable: kNone, kMaybe, or the row of a read never set.
+};
+
+}  // namespace orvik::native
