@@ -31,9 +31,12 @@ Val rt_arrfind(Val a, Val v) {
   return v_int(-1);
 }
 
+// A new array, and so a new key.
 Val rt_arrdup(Val a) {
   if (!RT_IS_ARRAY(a)) rt_abort("arrdup 需要数组");
-  return rt_val_dup(a);
+  const Val copy = rt_val_dup(a);
+  copy.a->origin = copy.a;
+  return copy;
 }
 
 Val rt_arrrev(Val a) {

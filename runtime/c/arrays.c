@@ -17,6 +17,7 @@ Arr* rt_arr_new(int64_t cap) {
   a->n = 0;
   a->cap = cap;
   a->index = NULL;
+  a->origin = a;
   rt_arr_register(a);
   rt_track_alloc((int64_t)(size + sizeof *a));
   return a;

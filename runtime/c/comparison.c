@@ -13,13 +13,17 @@ static bool same_text(const char* a, const char* b) {
   return a[0] == b[0] && size == RT_HEAD(b)->size && memcmp(a, b, size) == 0;
 }
 
+const void* rt_key_identity(const Val* v) {
+  return (v->t == V_ARR || v->t == V_DICT) && v->a ? (const void*)v->a->origin : (const void*)v->o;
+}
+
 // Numbers and strings by value; containers, objects and functions by identity.
 bool rt_same_key(const Val* a, const Val* b) {
   if (RT_IS_INTEGER(*a) && RT_IS_INTEGER(*b)) return a->i == b->i;
   if (RT_BOTH(*a, *b, V_STR)) return same_text(a->s, b->s);
   if (rt_is_num(a->t) && rt_is_num(b->t)) return rt_as_float(*a) == rt_as_float(*b);
   if (a->t != b->t || a->t == V_MOD) return false;
-  return a->t == V_NULL || a->o == b->o;
+  return a->t == V_NULL || rt_key_identity(a) == rt_key_identity(b);
 }
 
 int rt_key_eq(Val a, Val b) { return rt_same_key(&a, &b); }

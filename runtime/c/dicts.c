@@ -41,7 +41,7 @@ static uint32_t hash_key(const DictIndex* index, const Val* key) {
     return head->hash ? head->hash : (head->hash = rt_hash_bytes(text, head->size));
   }
   if (key->t == V_NULL) return 0;
-  if (!rt_is_num(key->t)) return mix_bits((uintptr_t)key->o);
+  if (!rt_is_num(key->t)) return mix_bits((uintptr_t)rt_key_identity(key));
   if (index->large_keys == kLargeInt && large_kind(key)) return mix_bits(key->i);
   Val number;
   number.f = key->t == V_FLOAT ? key->f : (double)key->i;

@@ -169,6 +169,7 @@ void rt_write(FILE* stream, const char* text);
 // comparison.c
 bool rt_number_less(Val a, Val b);  // reads any value as a number, and two ints exactly
 bool rt_same_key(const Val* a, const Val* b);
+const void* rt_key_identity(const Val* v);  // of an object, a function, an array or a dict
 
 // utf8.c. All but the first two need a text with a head.
 int64_t rt_utf8_len(const char* text);

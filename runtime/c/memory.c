@@ -45,6 +45,7 @@ static Val copy_container(int tag, const Arr* source) {
   Arr* copy = rt_arr_new(source->n);
   for (int64_t i = 0; i < source->n; i++) rt_arr_push_copy(copy, source->items + i);
   if (tag == V_DICT) rt_dict_reindex(copy);
+  copy->origin = source->origin;
   return rt_container(tag, copy);
 }
 

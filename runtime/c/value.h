@@ -23,11 +23,16 @@ typedef struct Val {
 } Val;
 
 // The storage of an array or a dict. A dict keeps its keys and values alternately, oldest first.
+// As a dict key, a container goes by `origin`: the first record of the chain of copies that it
+// belongs to, often itself. So the copy that a dict keeps of such a key, and each copy that it
+// hands out, is still that key. Nothing is freed before the end, so no record takes another's
+// place.
 typedef struct Arr {
   Val* items;
   int64_t n, cap;
   struct Arr *prev, *next;
   struct DictIndex* index;  // only a dict with more than a few keys has one
+  struct Arr* origin;
 } Arr;
 
 typedef Val (*FnCode)(void* env, Val* args);
