@@ -162,6 +162,7 @@ static bool rt_json_parse_str(JsonReader* r, Val* out) {
 }
 
 // number = [ "-" ] digits [ "." digits ] [ ( "e" | "E" ) [ sign ] digits ]
+// Any of the digits may be missing but those before the exponent, which need one at least.
 static bool read_number(JsonReader* r, Val* out) {
   const char* start = r->at;
   const char* digits = start + (*start == '-');
@@ -170,7 +171,7 @@ static bool read_number(JsonReader* r, Val* out) {
   int64_t n = 0;
   const bool integral = r->at == integer_end && rt_parse_int(start, &n);
   *out = integral ? v_int(n) : v_float(rt_parse_float(start));
-  return r->at > digits;
+  return integer_end > digits || (*integer_end == '.' && RT_IS_DIGIT(integer_end[1]));
 }
 
 // array = "[" [ value { "," value } ] "]"

@@ -26,10 +26,10 @@ TEST(Json, IsRead) {
 
 TEST(Json, IsRefused) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  for (const char* text :
-       {"",        "-",     "[-]",     "12abc",  "truex",    "nul",         "[1,2",
-        "[1,",     "[",     "{",       "[1,2,]", "[1 2]",    R"({"a":1,})", R"({"a":1,)",
-        R"({"a")", "{1:2}", R"("abc)", R"("\)",  R"("\u00)", deep.c_str()}) {
+  for (const char* text : {"",        "-",     "[-]",     "-.",    "-e5",         "-E+",
+                           "[-.]",    "12abc", "truex",   "nul",   "[1,2",        "[1,",
+                           "[",       "{",     "[1,2,]",  "[1 2]", R"({"a":1,})", R"({"a":1,)",
+                           R"({"a")", "{1:2}", R"("abc)", R"("\)", R"("\u00)",    deep.c_str()}) {
     EXPECT_GIVES(rt_json_parse(v_str(text)), "ValueError: JSON 解析失败") << text;
   }
 }
