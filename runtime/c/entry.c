@@ -4,6 +4,6 @@
 
 int rt_program_main(int argc, char** argv);
 
-int main(int argc, char** argv) { rt_exit(v_int(rt_program_main(argc, argv))); }
+int main(int argc, char** argv) { rt_end_program(rt_program_main(argc, argv)); }
 
 #define main rt_program_main

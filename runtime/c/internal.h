@@ -224,3 +224,5 @@ bool rt_threads_running(void);
 void rt_join_all_threads(void);
 const char* rt_path_base(const char* path);
 RT_NORETURN void rt_exit_at_once(int code);
+// As `exit`, but a thread that calls exit while this one waits for it still chooses the code.
+RT_NORETURN void rt_end_program(int code);

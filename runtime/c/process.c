@@ -56,11 +56,22 @@ void rt_exit_at_once(int code) {
 // On the main thread this is the end of the program, and so waits for the other threads. The exit
 // handler would be too late for that: msvcrt.dll runs it under a lock that a thread needs in order
 // to load a library.
-Val rt_exit(Val code) {
-  const int low_bits = (int32_t)rt_as_int(code);
-  if (rt_tls()->id != 0) rt_exit_at_once(low_bits);
+void rt_end_program(int code) {
+  if (rt_tls()->id != 0) rt_exit_at_once(code);
   rt_join_all_threads();
-  exit(low_bits);
+  exit(code);
+}
+
+// The first call decides the code, even if another thread calls it while the first one waits.
+Val rt_exit(Val code) {
+  static volatile int32_t lock;
+  static bool chosen;
+  static int first_code;
+  rt_spin_lock(&lock);
+  if (!chosen) first_code = (int32_t)rt_as_int(code);
+  chosen = true;
+  rt_spin_unlock(&lock);
+  rt_end_program(first_code);
 }
 
 void rt_exit0(void) { rt_exit(v_int(0)); }
