@@ -25,11 +25,14 @@ void rt_print_val(Val v) {
   free(b.buf);
 }
 
-// Each call has a buffer of its own, and fgets locks the stream, so threads may read at once.
+// Each call has a buffer of its own, so threads may read at once: fgets locks the stream, and a
+// console hands out each piece of a line to one call.
 static Val read_line(Val prompt, bool with_line_end) {
   char line[kInputLineSize];
   rt_print_cstr(rt_text_of(&prompt));
-  size_t size = fgets(line, sizeof line, stdin) ? strcspn(line, "\r\n") : 0;
+  const int typed = os_read_console(line, sizeof line);
+  const bool read = typed < 0 ? fgets(line, sizeof line, stdin) != NULL : typed > 0;
+  size_t size = read ? strcspn(line, "\r\n") : 0;
   if (with_line_end) line[size++] = '\n';
   return rt_string_of(line, size);
 }

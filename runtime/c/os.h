@@ -41,6 +41,9 @@ __attribute__((noreturn)) void os_terminate(int code);        // runs no exit ha
 
 // Writes nothing and answers false unless the stream, stdout or stderr, is a console.
 bool os_write_console(FILE* stream, const char* text, size_t size);
+// Reads one line typed at the console as UTF-8 with its line end, as fgets would, into `room`
+// bytes: the bytes read, 0 at the end of input, or -1 when standard input is no console.
+int os_read_console(char* line, int room);
 
 // Files
 FILE* os_open(const char* path, const char* mode);

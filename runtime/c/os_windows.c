@@ -20,7 +20,7 @@ __asm__(".section .drectve\n.ascii \" -stack 16777216\"\n.text");
 #endif
 
 enum { kPathUnits = 4096, kModeUnits = 16, kCommandUnits = 8192, kConsoleUnits = 2048 };
-enum { kThreadStackSize = sizeof(void*) << 19, kMaxUtf8PerUnit = 3 };
+enum { kThreadStackSize = sizeof(void*) << 19, kMaxUtf8PerUnit = 3, kEndOfText = 0x1A };
 
 // msvcrt.dll exports this, but no header declares it.
 int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expand_wildcards,
@@ -123,14 +123,44 @@ void os_terminate(int code) {
 
 // Null for a pipe or a file. Asking is slow, and the answer does not change.
 static HANDLE console_of(FILE* stream) {
-  static HANDLE volatile consoles[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
-  const int which = stream == stderr;
+  static HANDLE volatile consoles[3] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE,
+                                        INVALID_HANDLE_VALUE};
+  static const DWORD kStandardHandles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  const int which = stream == stdin ? 0 : stream == stdout ? 1 : 2;
   if (consoles[which] == INVALID_HANDLE_VALUE) {
-    HANDLE handle = GetStdHandle(which ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    HANDLE handle = GetStdHandle(kStandardHandles[which]);
     DWORD mode;
     consoles[which] = GetConsoleMode(handle, &mode) ? handle : NULL;
   }
   return consoles[which];
+}
+
+// A console hands out UTF-16 as it was typed, where the C library would read it in the console's
+// code page. Each call takes at most a third of the room that is left, so that no character need
+// be cut, and so a long line may fill the room to within a few bytes.
+int os_read_console(char* line, int room) {
+  HANDLE console = console_of(stdin);
+  if (!console) return -1;
+  int size = 0;
+  // A unit takes at most three bytes, and a pair of units four, whose second half may come after
+  // those asked for: so one byte is kept for that, and one for the zero.
+  for (int left = room - 2; left >= kMaxUtf8PerUnit; left = room - 2 - size) {
+    wchar_t wide[kConsoleUnits + 1];
+    DWORD want = (DWORD)left / kMaxUtf8PerUnit, got = 0, rest = 0;
+    if (want > kConsoleUnits) want = kConsoleUnits;
+    if (!ReadConsoleW(console, wide, want, &got, NULL) || !got) break;
+    const bool first_half = (wide[got - 1] & 0xFC00) == 0xD800;
+    if (first_half) ReadConsoleW(console, wide + got, 1, &rest, NULL);
+    got += rest;
+    size +=
+        WideCharToMultiByte(CP_UTF8, 0, wide, (int)got, line + size, room - 1 - size, NULL, NULL);
+    if (wide[got - 1] == L'\n') break;
+  }
+  line[size] = 0;
+  // As in the C library's text mode, Ctrl+Z ends the text, and at the start of a line the input.
+  const char* end_of_text = memchr(line, kEndOfText, size);
+  if (end_of_text) line[size = (int)(end_of_text - line)] = 0;
+  return size;
 }
 
 bool os_write_console(FILE* stream, const char* text, size_t size) {

@@ -81,6 +81,7 @@ bool os_program_path(char* path, int room) { return false; }
 bool os_visit_arguments(OsTextVisitor visit, void* context) { return false; }
 int64_t os_run(const char* command) { return -1; }
 bool os_write_console(FILE* stream, const char* text, size_t size) { return false; }
+int os_read_console(char* line, int room) { return -1; }
 OsResult os_move(const char* source, const char* target) { return kOsFailed; }
 OsResult os_make_folder(const char* path) { return kOsFailed; }
 OsResult os_visit_folder(const char* path, OsTextVisitor visit, void* context) { return kOsFailed; }

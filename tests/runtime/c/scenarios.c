@@ -124,6 +124,15 @@ static void read_lines(void) {
   for (int i = 0; i < 2; i++) SHOW(rt_input_line(v_null()));
 }
 
+// What each typed line holds, in characters and in bytes.
+static void typed_lines(void) {
+  for (int i = 0; i < 2; i++) {
+    Val line = rt_input(S("? "));  // tcc cannot pass a const struct through "..."
+    SHOW(rt_len(line), I((int64_t)strlen(rt_text_of(&line))), line);
+  }
+  for (int i = 0; i < 2; i++) SHOW(rt_input_line(v_null()));
+}
+
 static void float_texts(void) {
   for (Val bits = rt_input(v_null()); rt_truth(bits); bits = rt_input(v_null())) {
     bits = rt_to_num(bits);
@@ -159,6 +168,7 @@ int main(int argc, char** argv) {
   SCENARIO(echo);
   SCENARIO(run);
   SCENARIO(read_lines);
+  SCENARIO(typed_lines);
   SCENARIO(float_texts);
   SCENARIO(fileread);
   SCENARIO(filewrite);

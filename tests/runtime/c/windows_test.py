@@ -8,11 +8,12 @@ import re
 import shutil
 import struct
 import subprocess
+import termios
 import unittest
 from decimal import ROUND_HALF_UP, Context, Decimal
 from pathlib import Path
 
-from harness import C_COMPILERS, HOME, ROOT, WINE, build, run, windows_path, wine, write
+from harness import C_COMPILERS, HOME, ROOT, WINE, build, run, wait_for, windows_path, wine, write
 from harness.expect import differences
 
 HERE = Path(__file__).parent
@@ -108,19 +109,34 @@ class Scenarios:
         result = self.play("read_lines", input="x" * 5000 + "\n一二\r\nlast")
         self.assertEqual(result.out, "? [4095]\n? [905]\n? [2]\n['last\\n']\n['\\n']\n")
 
-    def test_a_console_shows_legible_text(self):
+    def on_console(self, *arguments, typed=""):
+        """What a console shows of the program, without its control sequences. What is typed
+        waits until Wine's console takes the terminal's keys one by one, as a person's would be."""
         terminal, console = pty.openpty()
-        command = [WINE, self.program, "diagnostic"]
+        command = [WINE, self.program, *arguments]
         with subprocess.Popen(command, stdin=console, stdout=console, stderr=console):
             os.close(console)
+            if typed:
+                wait_for(lambda: not termios.tcgetattr(terminal)[3] & termios.ICANON)
+                os.write(terminal, typed.encode())
             shown = b""
             with contextlib.suppress(OSError):
                 while piece := os.read(terminal, 4096):
                     shown += piece
         os.close(terminal)
-        text = re.sub(r"\x1b\[[0-9?;]*[A-Za-z]|\s", "", shown.decode())
+        return re.sub(r"\x1b\[[0-9?;]*[A-Za-z]", "", shown.decode(errors="replace"))
+
+    def test_a_console_shows_legible_text(self):
+        text = re.sub(r"\s", "", self.on_console("diagnostic"))
         self.assertIn("Mine:自定义", text)
         self.assertIn("字典键不存在", text)
+
+    # Wine's console shows a character beyond 16 bits as two that it cannot, but counting bytes
+    # tells what arrived.
+    def test_text_typed_at_a_console_arrives_as_utf8(self):
+        text = self.on_console("typed_lines", typed="一二 x\ré😀\rlast\r\r")
+        for line in "[4, 8, '一二 x']", "[2, 6, 'é", "['last\\n']", "['\\n']":
+            self.assertIn(line, text)
 
     def test_a_file_operation_that_fails_says_so_and_destroys_nothing(self):
         write("kept.txt", "kept")
