@@ -107,8 +107,13 @@ class TypeChecker {
         refuse(
             concat(describe(routine), " needs ", describe(wanted), " but got ", describe(given)));
       }
-      // The routine cannot tell a list from a dict, nor a string from either.
-      if (given & kPointer & ~wanted) refuse_mixed(program_.operand(row_, i));
+      // The routine cannot tell a list from a dict, nor a string from either, nor any of them from
+      // a number other than 0.
+      const bool needs_pointer = (wanted & kPointer) && !(wanted & kNumber);
+      if ((given & kPointer & ~wanted) ||
+          (needs_pointer && (given & kPointer) && (given & (kOtherInteger | kFloat)))) {
+        refuse_mixed(program_.operand(row_, i));
+      }
     }
     const Kinds items = types_.value_of(row_);
     if (routine == Routine::kFilewritebytes && (items & (kFloat | kPointer))) {

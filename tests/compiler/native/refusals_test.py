@@ -70,6 +70,18 @@ MEANING = {
     'var x = [1]\nif len(x) > 5\n    x = {"a": 7}\nprint(x[0])': (
         "line 4: 'x' must have one type, but may be a list or a dict"
     ),
+    'var x = "ab"\nif len(args()) < 5\n    x = 7\nprint(strcut(x, 0, 1))': (
+        "line 4: 'x' must have one type, but may be an integer or a string"
+    ),
+    'def f(s) { for c in s {} }\nf("a")\nf(1.5)': (
+        "line 1: 's' must have one type, but may be a float or a string"
+    ),
+    "def f(xs) { return len(xs) }\nf([1])\nf(7)": (
+        "line 1: 'xs' must have one type, but may be an integer or a list"
+    ),
+    'var d = {"a": 1}\ndef f(k) { return d[k] }\nf("a")\nf(7)': (
+        "line 2: 'k' must have one type, but may be an integer or a string"
+    ),
     'filewritebytes("f", [1.5])': (
         "line 1: 'filewritebytes' needs a list of integers but got a list that holds a float"
     ),
