@@ -1,4 +1,8 @@
 // The conservative mark-and-sweep collector.
+//
+// Blocks in segments are marked in a bitmap beside the bitmap of block starts. The sweep then finds
+// the runs of unmarked blocks in the two bitmaps alone, and writes only the header of each run: the
+// blocks it keeps are not read or written again, which in a big heap is most of the time it takes.
 #include "runtime/native2/errors.h"
 #include "runtime/native2/heap.h"
 #include "runtime/native2/system.h"
@@ -6,11 +10,40 @@
 namespace orvik::native2 {
 namespace {
 
-// How far ahead marking and sweeping ask for memory, which in a big heap they would wait for.
+// How far ahead marking asks for the headers it will read, which in a big heap it would wait for.
 constexpr ptrdiff_t kWordsAhead = 64;
-constexpr size_t kBytesAhead = 4096;
 
-void push_word(Value word) { rt2_mark_push(rt2_find_block(word)); }
+constexpr size_t kWordBits = PlaceBits::kWordBits;
+constexpr uint64_t kAllBits = ~uint64_t{0};
+
+bool is_marked(const Rt2Header* block) {
+  return in_segments(to_value(block)) ? block_marks.has(block) : block->is_marked();
+}
+
+// Marks a block, and tells whether it was marked already.
+bool test_and_mark(Rt2Header* block) {
+  if (!in_segments(to_value(block))) {
+    const bool was_marked = block->is_marked();
+    block->kind_mark |= Rt2Header::kMarkBit;
+    return was_marked;
+  }
+  if (block_marks.has(block)) return true;
+  block_marks.add(block);
+  // A stray word can mark a free block, which then stays off the list until the next sweep.
+  if (block->is_free()) block->size_free = block->size();
+  return false;
+}
+
+// rt2_mark_push, in line.
+[[gnu::always_inline]] inline void push(Rt2Header* block) {
+  if (!block || is_marked(block)) return;
+  if (to_value(rt2_state.mark_top) - to_value(rt2_state.mark_stack) >= rt2_state.mark_capacity) {
+    rt2_fatal(kMarkStackOverflow);
+  }
+  *rt2_state.mark_top++ = block;
+}
+
+[[gnu::always_inline]] inline void push_word(Value word) { push(find_block(word)); }
 
 void push_words(const Value* word, const Value* end) {
   for (; word < end; ++word) {
@@ -40,8 +73,7 @@ void push_code_point_table(Rt2Header* string) {
 void mark_pushed_blocks() {
   while (rt2_state.mark_top != rt2_state.mark_stack) {
     Rt2Header* block = *--rt2_state.mark_top;
-    if (block->is_marked()) continue;  // It was on the stack more than once.
-    block->kind_mark |= Rt2Header::kMarkBit;
+    if (test_and_mark(block)) continue;  // It was on the stack more than once.
     switch (block->kind()) {
       case Kind::kList: push_contents(*block->payload<Rt2List>()); break;
       case Kind::kDict: push_contents(*block->payload<Rt2Dict>()); break;
@@ -51,27 +83,52 @@ void mark_pushed_blocks() {
   }
 }
 
-// Unmarks the live blocks, and turns each run of other blocks into one free block.
-void sweep_segment(char* segment) {
-  const char* const end = segment + kSegmentBytes;
-  const auto is_block = [end](char* at) { return at != end && block_at(at)->size_free != 0; };
-
-  for (char* next = segment; is_block(next);) {
-    Rt2Header* block = block_at(next);
-    __builtin_prefetch(next + kBytesAhead);
-    next = block->end();
-    if (block->is_marked()) {
-      // A stray word can mark a free block, which then stays off the list until the next sweep.
-      *block = {block->size(), block->kind_mark & ~Rt2Header::kMarkBit};
-      continue;
-    }
-    for (; is_block(next) && !block_at(next)->is_marked(); next = block_at(next)->end()) {
-      block_starts.remove(next);
-    }
-    const size_t size = next - block->begin();
-    *block = {size | Rt2Header::kFreeBit, to_value(rt2_state.free_list)};
-    rt2_state.free_list = block;
+// The first place from `place` on and before `end` where a block starts that is marked, or with
+// `marked` false one that is not; `end` when there is none. Places count from the segment start.
+size_t next_start(const uint64_t* starts, const uint64_t* marks, bool marked, size_t place,
+                  size_t end) {
+  if (place >= end) return end;
+  const uint64_t flip = marked ? 0 : kAllBits;
+  size_t word = place / kWordBits;
+  uint64_t bits = starts[word] & (marks[word] ^ flip) & (kAllBits << place % kWordBits);
+  while (bits == 0) {
+    if (++word * kWordBits >= end) return end;
+    bits = starts[word] & (marks[word] ^ flip);
   }
+  const size_t found = word * kWordBits + std::countr_zero(bits);
+  return found < end ? found : end;
+}
+
+// Clears the bits of the places from `first` up to, not including, `end`.
+void clear_places(uint64_t* words, size_t first, size_t end) {
+  for (size_t place = first; place < end;) {
+    const size_t offset = place % kWordBits;
+    const size_t count = end - place < kWordBits - offset ? end - place : kWordBits - offset;
+    words[place / kWordBits] &= ~(kAllBits >> (kWordBits - count) << offset);
+    place += count;
+  }
+}
+
+// Turns each run of unmarked blocks, dead or already free, into one free block, and unmarks the
+// segment.
+void sweep_segment(size_t index) {
+  char* const segment = rt2_state.segments[index];
+  uint64_t* const starts = block_starts.segment_words(index);
+  uint64_t* const marks = block_marks.segment_words(index);
+  // The blocks end where the last one does. An empty segment's first block has the size 0.
+  const Rt2Header* last = block_starts.last_up_to(segment + kSegmentBytes - 1);
+  const size_t end = (to_value(last) + last->size() - to_value(segment)) / kBlockAlignment;
+
+  for (size_t run = next_start(starts, marks, false, 0, end); run < end;) {
+    const size_t run_end = next_start(starts, marks, true, run + 1, end);
+    clear_places(starts, run + 1, run_end);
+    Rt2Header* block = block_at(segment + run * kBlockAlignment);
+    *block = {(run_end - run) * kBlockAlignment | Rt2Header::kFreeBit,
+              to_value(rt2_state.free_list)};
+    rt2_state.free_list = block;
+    run = next_start(starts, marks, false, run_end, end);
+  }
+  for (size_t word = 0; word < PlaceBits::kSegmentWords; ++word) marks[word] = 0;
 }
 
 void sweep_large_blocks() {
@@ -91,13 +148,7 @@ void sweep_large_blocks() {
 
 }  // namespace
 
-void rt2_mark_push(Rt2Header* block) {
-  if (!block || block->is_marked()) return;
-  if (to_value(rt2_state.mark_top) - to_value(rt2_state.mark_stack) >= rt2_state.mark_capacity) {
-    rt2_fatal(kMarkStackOverflow);
-  }
-  *rt2_state.mark_top++ = block;
-}
+void rt2_mark_push(Rt2Header* block) { push(block); }
 
 // The body of rt2_collect, whose entry has put the preserved registers at `stack_top`.
 extern "C" void collect_from(const Value* stack_top) {
@@ -107,7 +158,7 @@ extern "C" void collect_from(const Value* stack_top) {
   mark_pushed_blocks();
 
   rt2_state.free_list = nullptr;
-  for (size_t i = 0; i < rt2_state.segment_count; ++i) sweep_segment(rt2_state.segments[i]);
+  for (size_t i = 0; i < rt2_state.segment_count; ++i) sweep_segment(i);
   sweep_large_blocks();
 }
 

@@ -9,7 +9,7 @@ namespace orvik::native2 {
 // Without `aligned` the compiler pads an object of this size, and the global slots come next.
 [[gnu::section(".rt2.state"), gnu::aligned(8)]] constinit Rt2State rt2_state = {};
 
-constinit BlockStarts block_starts;
+constinit PlaceBits block_starts, block_marks;
 
 namespace {
 
@@ -107,14 +107,17 @@ size_t block_size_for(size_t payload_bytes) {
 
 void rt2_heap_init(const void* stack_base) {
   auto* mark_stack = static_cast<Rt2Header**>(map_memory(MARK_STACK_BYTES));
-  auto* bitmap = static_cast<uint64_t*>(map_memory(BlockStarts::kBitmapBytes));
+  auto* starts = static_cast<uint64_t*>(map_memory(PlaceBits::kBitmapBytes));
   char* origin = reserve_addresses(kReservedBytes);
-  if (!mark_stack || !bitmap || !origin) rt2_fatal(kOutOfMemory);
+  // Last, so that the heap lies where it always has, and dicts hash its addresses the same way.
+  auto* marks = static_cast<uint64_t*>(map_memory(PlaceBits::kBitmapBytes));
+  if (!mark_stack || !starts || !origin || !marks) rt2_fatal(kOutOfMemory);
 
   rt2_state.mark_stack = rt2_state.mark_top = mark_stack;
   rt2_state.mark_capacity = MARK_STACK_BYTES;
   rt2_state.stack_base = static_cast<const Value*>(stack_base);
-  block_starts = BlockStarts(origin, bitmap);
+  block_starts = PlaceBits(origin, starts);
+  block_marks = PlaceBits(origin, marks);
   rt2_heap_grow();
 }
 
@@ -146,23 +149,27 @@ void* allocate_items(int64_t count, size_t item_bytes) {
   return rt2_alloc(bytes, Kind::kRaw);
 }
 
-Rt2Header* rt2_find_block(Value address) {
-  Rt2Header* nearest = nullptr;
-  if (address - to_value(block_starts.origin()) < rt2_state.segment_count * kSegmentBytes) {
-    nearest = block_starts.last_up_to(from_value<void>(address));
-  } else if (const size_t count = count_large_blocks_up_to(address)) {
-    nearest = rt2_state.large_blocks[count - 1];
-  }
+Rt2Header* find_large_block(Value address) {
+  const size_t count = count_large_blocks_up_to(address);
+  Rt2Header* nearest = count ? rt2_state.large_blocks[count - 1] : nullptr;
   return nearest && nearest->contains(address) ? nearest : nullptr;
 }
+
+Rt2Header* rt2_find_block(Value address) { return find_block(address); }
 
 char* string_slot(Rt2Header* block) {
   // Rounding and a surplus too small to split off leave less than a smallest block unused.
   char* last = block->end() - kStringExtraBytes;
-  char* terminator = last - (kSmallestBlock - 1);
-  if (terminator < block->payload()) terminator = block->payload();
-  for (; terminator <= last; ++terminator) {
-    if (*terminator == '\0') return terminator + 1;
+  char* bytes = last - (kSmallestBlock - 1);
+  if (bytes < block->payload()) bytes = block->payload();
+  // Eight bytes at a time: those behind `last` are the slot, so they still lie in the block.
+  constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighBits = kOnes << 7;
+  for (; bytes <= last; bytes += sizeof(Value)) {
+    const Value word = read_slot(bytes);
+    if (const uint64_t zeros = (word - kOnes) & ~word & kHighBits) {
+      char* terminator = bytes + std::countr_zero(zeros) / 8;
+      return terminator <= last ? terminator + 1 : nullptr;
+    }
   }
   return nullptr;
 }

@@ -2,8 +2,9 @@
 //
 // A segment is filled from its start with one block after another, and a size of zero ends them.
 // The segments lie side by side in one reservation, so a subtraction tells whether a word points
-// into any of them, and a bitmap of block starts tells into which block. A block that is larger
-// than a segment is a mapping of its own.
+// into any of them, and a bitmap of block starts tells into which block. The collector marks these
+// blocks in a second bitmap, and so leaves the blocks that it keeps untouched. A block that is
+// larger than a segment is a mapping of its own, and is marked in its header.
 #pragma once
 
 #include <bit>
@@ -18,15 +19,18 @@ inline constexpr size_t kBlockAlignment = 16;
 inline constexpr size_t kSmallestBlock = 32;
 
 // One bit for each place in the segments where a block can start.
-class BlockStarts {
+class PlaceBits {
  public:
   static constexpr size_t kBitmapBytes = kReservedBytes / kBlockAlignment / 8;
+  static constexpr size_t kWordBits = 64;
+  static constexpr size_t kSegmentWords = kSegmentBytes / kBlockAlignment / kWordBits;
 
-  BlockStarts() = default;
-  BlockStarts(char* origin, uint64_t* bitmap) : origin_(origin), bitmap_(bitmap) {}
+  PlaceBits() = default;
+  PlaceBits(char* origin, uint64_t* bitmap) : origin_(origin), bitmap_(bitmap) {}
 
   char* origin() const { return origin_; }
 
+  bool has(const void* block) const { return word_of(block) & bit_of(block); }
   void add(const void* block) { word_of(block) |= bit_of(block); }
   void remove(const void* block) { word_of(block) &= ~bit_of(block); }
 
@@ -39,9 +43,10 @@ class BlockStarts {
     return reinterpret_cast<Rt2Header*>(origin_ + place * kBlockAlignment);
   }
 
- private:
-  static constexpr size_t kWordBits = 64;
+  // The words that cover one segment, for the collector's sweep.
+  uint64_t* segment_words(size_t segment) const { return bitmap_ + segment * kSegmentWords; }
 
+ private:
   size_t place_of(const void* at) const {
     return (to_value(at) - to_value(origin_)) / kBlockAlignment;
   }
@@ -52,7 +57,23 @@ class BlockStarts {
   uint64_t* bitmap_ = nullptr;
 };
 
-extern BlockStarts block_starts;
+// Where the blocks start, and which of them the collector has found alive. A collection leaves no
+// marks behind.
+extern PlaceBits block_starts, block_marks;
+
+inline bool in_segments(Value address) {
+  return address - to_value(block_starts.origin()) < rt2_state.segment_count * kSegmentBytes;
+}
+
+// The large block that contains `address`, or null.
+Rt2Header* find_large_block(Value address);
+
+// What rt2_find_block returns, with the common case in line.
+inline Rt2Header* find_block(Value address) {
+  if (!in_segments(address)) return rt2_state.large_count ? find_large_block(address) : nullptr;
+  Rt2Header* nearest = block_starts.last_up_to(from_value<void>(address));
+  return nearest->contains(address) ? nearest : nullptr;
+}
 
 inline Rt2Header* block_at(char* address) { return reinterpret_cast<Rt2Header*>(address); }
 

@@ -27,7 +27,7 @@ struct Rt2Header {
   static constexpr uint64_t kMarkBit = uint64_t{1} << 63;
 
   uint64_t size_free;  // The size with the header, a multiple of 16, and kFreeBit.
-  uint64_t kind_mark;  // The Kind and kMarkBit; in a free block, the next free block.
+  uint64_t kind_mark;  // The Kind, and kMarkBit in a large block; in a free block, the next one.
 
   size_t size() const { return size_free & ~kFreeBit; }
   bool is_free() const { return size_free & kFreeBit; }

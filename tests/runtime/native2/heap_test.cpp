@@ -75,6 +75,25 @@ TEST_F(Heap, DeadRunsAreMergedAndHandedOutFirstFit) {
   EXPECT_EQ(free_sizes(), std::vector<size_t>{64});
 }
 
+TEST_F(Heap, AWordKeepsAFreeBlockForOneCollection) {
+  Rt2Header* dead = raw_block(64);
+  Rt2Header* kept = raw_block(32);
+  globals[0] = to_value(kept->payload());
+  rt2_collect();
+  ASSERT_TRUE(dead->is_free());
+
+  globals[1] = to_value(dead->end() - 1);
+  rt2_collect();
+  EXPECT_EQ(dead->size_free, 64u) << "in use again, and off the list";
+  EXPECT_TRUE(free_sizes().empty());
+
+  globals[0] = globals[1] = 0;
+  rt2_collect();
+  EXPECT_EQ(rt2_state.free_list, dead) << "no mark outlives its collection";
+  EXPECT_EQ(dead->size(), 96u);
+  EXPECT_EQ(rt2_find_block(to_value(kept->payload())), dead);
+}
+
 TEST_F(Heap, GrowsOnlyForLiveData) {
   for (int i = 0; i < 100'000; ++i) rt2_str_new("garbage");
   EXPECT_EQ(rt2_state.segment_count, 1u);
