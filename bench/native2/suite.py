@@ -19,7 +19,7 @@ def time_row(name, ours, theirs, **bound):
 
 def rows():
     many, few = cost("collect", 1_000_000), cost("collect", 100_000)
-    yield time_row("one collection, 1,000,000 / 100,000 live objects", many, few, at_most=12)
+    yield time_row("one collection, 1,000,000 / 100,000 live objects", many, few, at_most=11)
 
     ours, theirs = cost("strings", 10_000_000), cost("malloc", 10_000_000)
     yield time_row("10,000,000 short-lived strings / malloc and free", ours, theirs, at_most=2)
