@@ -1,6 +1,8 @@
 // Decodes the text of the IR into a Program.
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "compiler/native/codegen/program.h"
 
@@ -75,13 +77,33 @@ class Reader {
     fields_.clear();
     const char* const end = rest_.data() + rest_.size();
     for (const char *start = rest_.data(), *at = start;; start = ++at) {
-      while (at != end && *at != kFieldSeparator && *at != '\n') ++at;
+      at = field_end(at, end);
       fields_.emplace_back(start, at);
       if (at == end || *at == '\n') {
         rest_ = {at + (at != end), end};
         return true;
       }
     }
+  }
+
+  // The first separator or line feed from `at` on, or `end`. The text is megabytes of fields a
+  // few bytes long, so it is searched a word at a time.
+  static const char* field_end(const char* at, const char* end) {
+    constexpr uint64_t kOnes = ~uint64_t{0} / 0xFF;
+    constexpr uint64_t kHighBits = kOnes << 7;
+    for (; end - at >= 8; at += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, at, sizeof word);
+      // A byte of these is 0 where the byte of `word` is a separator or a line feed. Their first
+      // zero byte is the first whose high bit survives below; later ones may be false.
+      const uint64_t separators = word ^ (kOnes * kFieldSeparator);
+      const uint64_t line_feeds = word ^ (kOnes * '\n');
+      const uint64_t found = ((separators - kOnes) & ~separators) |
+                             ((line_feeds - kOnes) & ~line_feeds);
+      if (found & kHighBits) return at + std::countr_zero(found & kHighBits) / 8;
+    }
+    while (at != end && *at != kFieldSeparator && *at != '\n') ++at;
+    return at;
   }
 
   std::string_view field(size_t index) const {

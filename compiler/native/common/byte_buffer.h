@@ -20,7 +20,8 @@ class ByteBuffer {
 
   // Where the next `count` bytes go. commit() then says how far they really went.
   char* room_for(size_t count) {
-    if (size_ + count > bytes_.size()) bytes_.resize(size_ + count + kStep);
+    if (size_ + count > bytes_.size()) [[unlikely]]
+      grow(count);
     return bytes_.data() + size_;
   }
   void commit(const char* end) { size_ = end - bytes_.data(); }
@@ -37,6 +38,9 @@ class ByteBuffer {
 
  private:
   static constexpr size_t kStep = 4096;
+
+  // Out of line, so that the writes of single bytes stay short enough to inline.
+  [[gnu::noinline]] void grow(size_t count) { bytes_.resize(size_ + count + kStep); }
 
   std::string bytes_;  // Longer than what is written.
   size_t size_ = 0;
