@@ -1,6 +1,7 @@
 #include "compiler/native/front/tokenizer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "compiler/native/common/text.h"
 #include "compiler/native/front/words.h"
@@ -18,6 +19,17 @@ constexpr Word kCloseBrace = "}";
 constexpr WordSet kContinuationOps = {",", "=",  "+",  "-",   "*",  "/",   "%",  "==", "!=", "<",
                                       ">", "<=", ">=", "and", "or", "not", "in", ".",  "(",  "[",
                                       "{", "&",  "|",  "!",   "+=", "-=",  "*=", "/="};
+
+// The word of each byte that is a word by itself, such as "+", or kNoWord.
+constexpr NameId kNoWord = ~NameId{0};
+constexpr auto kOneByteWords = [] {
+  std::array<NameId, 256> words = {};
+  words.fill(kNoWord);
+  for (NameId id = 0; id < std::size(kWords); ++id) {
+    if (kWords[id].size() == 1) words[static_cast<uint8_t>(kWords[id][0])] = id;
+  }
+  return words;
+}();
 
 bool is_one_of(char c, std::string_view set) { return std::ranges::find(set, c) != set.end(); }
 
@@ -176,7 +188,8 @@ class Tokenizer {
     if (peek() == '=' ? is_one_of(first, "=!<>+-*/%") : peek() == first && is_one_of(first, "&|")) {
       ++position_;
     }
-    const NameId name = list_.names.intern(text_since(start));
+    const NameId word = position_ - start == 1 ? kOneByteWords[static_cast<uint8_t>(first)] : kNoWord;
+    const NameId name = word != kNoWord ? word : list_.names.intern(text_since(start));
     if (kOpeningBrackets.contains(name)) ++bracket_depth_;
     if (kClosingBrackets.contains(name) && bracket_depth_ > 0) --bracket_depth_;
     lex_push(TokenKind::kOperator, name);

@@ -35,6 +35,9 @@ class CodeBuffer {
   std::string take_bytes() { return bytes_.take(); }
 
   void emit_byte(int byte) { bytes_.put(static_cast<char>(byte)); }
+  // Where the next `count` bytes go, for writing several at once. commit() then says how far.
+  char* room_for(size_t count) { return bytes_.room_for(count); }
+  void commit(const char* end) { bytes_.commit(end); }
   void emit_imm32(int64_t value);
   void emit_imm64(int64_t value);
 

@@ -29,56 +29,86 @@ constexpr Mod mod_for(Register base, int32_t disp) {
   return fits_imm8(disp) ? kDisp8 : kDisp32;
 }
 
+// Gathers the bytes of one instruction through a pointer of its own, which stays in a register.
+// Written through the code buffer, every byte would reload the buffer's state, since a char may
+// alias it.
+class InstructionWriter {
+ public:
+  explicit InstructionWriter(CodeBuffer& code)
+      : code_(code), at_(code.room_for(kMaxInstructionSize)) {}
+  InstructionWriter(const InstructionWriter&) = delete;
+  InstructionWriter& operator=(const InstructionWriter&) = delete;
+  ~InstructionWriter() { code_.commit(at_); }
+
+  void byte(int value) { *at_++ = static_cast<char>(value); }
+
+  void imm32(int64_t value) {
+    for (int i = 0; i < 4; ++i) byte(static_cast<int>(value >> (8 * i)));
+  }
+
+  void rex(bool wide, int reg, int index, int base) {
+    const int bits = wide << 3 | (reg >> 3) << 2 | (index >> 3) << 1 | base >> 3;
+    if (bits != 0) byte(0x40 | bits);
+  }
+
+  void opcode(int opcode) {
+    if (opcode >= kTwoByteOpcode) byte(opcode >> 8);
+    byte(opcode);
+  }
+
+  void displacement(Mod mod, int32_t disp) {
+    if (mod == kDisp8) byte(disp);
+    if (mod == kDisp32) imm32(disp);
+  }
+
+ private:
+  static constexpr size_t kMaxInstructionSize = 15;
+
+  CodeBuffer& code_;
+  char* at_;
+};
+
 }  // namespace
 
 void Encoder::emit_bytes(std::initializer_list<uint8_t> bytes) {
   for (const uint8_t byte : bytes) emit_byte(byte);
 }
 
-void Encoder::emit_rex(Width width, int reg, int index, int base) {
-  const int bits = width << 3 | (reg >> 3) << 2 | (index >> 3) << 1 | base >> 3;
-  if (bits != 0) emit_byte(0x40 | bits);
-}
-
-void Encoder::emit_opcode(int opcode) {
-  if (opcode >= kTwoByteOpcode) emit_byte(opcode >> 8);
-  emit_byte(opcode);
-}
-
 void Encoder::encode(Width width, int opcode, int reg, int rm) {
-  emit_rex(width, reg, 0, rm);
-  emit_opcode(opcode);
-  emit_byte(pack(kDirect, reg, rm));
+  InstructionWriter out(*this);
+  out.rex(width, reg, 0, rm);
+  out.opcode(opcode);
+  out.byte(pack(kDirect, reg, rm));
 }
 
 void Encoder::encode(Width width, int opcode, int reg, Memory memory) {
   const Mod mod = mod_for(memory.base, memory.disp);
-  emit_rex(width, reg, 0, memory.base);
-  emit_opcode(opcode);
-  emit_byte(pack(mod, reg, memory.base));
-  if (reg_low3(memory.base) == kSibFollows) emit_byte(pack(0, kRsp, memory.base));  // No index.
-  emit_displacement(mod, memory.disp);
+  InstructionWriter out(*this);
+  out.rex(width, reg, 0, memory.base);
+  out.opcode(opcode);
+  out.byte(pack(mod, reg, memory.base));
+  if (reg_low3(memory.base) == kSibFollows) out.byte(pack(0, kRsp, memory.base));  // No index.
+  out.displacement(mod, memory.disp);
 }
 
 void Encoder::encode(Width width, int opcode, int reg, Indexed memory) {
   const Mod mod = mod_for(memory.base, memory.disp);
-  emit_rex(width, reg, memory.index, memory.base);
-  emit_opcode(opcode);
-  emit_byte(pack(mod, reg, kSibFollows));
-  emit_byte(pack(std::countr_zero(memory.scale), memory.index, memory.base));
-  emit_displacement(mod, memory.disp);
+  InstructionWriter out(*this);
+  out.rex(width, reg, memory.index, memory.base);
+  out.opcode(opcode);
+  out.byte(pack(mod, reg, kSibFollows));
+  out.byte(pack(std::countr_zero(memory.scale), memory.index, memory.base));
+  out.displacement(mod, memory.disp);
 }
 
 void Encoder::encode(Width width, int opcode, int reg, Symbol symbol) {
-  emit_rex(width, reg, 0, 0);
-  emit_opcode(opcode);
-  emit_byte(pack(kNoDisp, reg, kRipRelative));
+  {
+    InstructionWriter out(*this);
+    out.rex(width, reg, 0, 0);
+    out.opcode(opcode);
+    out.byte(pack(kNoDisp, reg, kRipRelative));
+  }
   emit_rel32(symbol);
-}
-
-void Encoder::emit_displacement(int mod, int32_t disp) {
-  if (mod == kDisp8) emit_byte(disp);
-  if (mod == kDisp32) emit_imm32(disp);
 }
 
 // Moves.
@@ -86,15 +116,18 @@ void Encoder::emit_displacement(int mod, int32_t disp) {
 void Encoder::emit_mov_rr(Register dst, Register src) { encode(kWide, 0x89, src, dst); }
 
 void Encoder::emit_mov_ri32(Register reg, uint32_t value) {
-  emit_rex(kDefault, 0, 0, reg);
-  emit_byte(0xB8 + reg_low3(reg));
-  emit_imm32(value);
+  InstructionWriter out(*this);
+  out.rex(kDefault, 0, 0, reg);
+  out.byte(0xB8 + reg_low3(reg));
+  out.imm32(value);
 }
 
 void Encoder::emit_mov_ri64(Register reg, int64_t value) {
-  emit_rex(kWide, 0, 0, reg);
-  emit_byte(0xB8 + reg_low3(reg));
-  emit_imm64(value);
+  InstructionWriter out(*this);
+  out.rex(kWide, 0, 0, reg);
+  out.byte(0xB8 + reg_low3(reg));
+  out.imm32(value);
+  out.imm32(value >> 32);
 }
 
 void Encoder::emit_mov_ri(Register reg, int64_t value) {
@@ -185,13 +218,15 @@ void Encoder::emit_fstp(Memory to) { encode(kDefault, 0xDD, 3, to); }
 // The stack and control.
 
 void Encoder::emit_push(Register reg) {
-  emit_rex(kDefault, 0, 0, reg);
-  emit_byte(0x50 + reg_low3(reg));
+  InstructionWriter out(*this);
+  out.rex(kDefault, 0, 0, reg);
+  out.byte(0x50 + reg_low3(reg));
 }
 
 void Encoder::emit_pop(Register reg) {
-  emit_rex(kDefault, 0, 0, reg);
-  emit_byte(0x58 + reg_low3(reg));
+  InstructionWriter out(*this);
+  out.rex(kDefault, 0, 0, reg);
+  out.byte(0x58 + reg_low3(reg));
 }
 
 void Encoder::emit_call(Label target) {
@@ -205,7 +240,8 @@ void Encoder::emit_jmp(Label target) {
 }
 
 void Encoder::emit_jcc(Condition condition, Label target) {
-  emit_opcode(0x0F80 + condition);
+  emit_byte(0x0F);
+  emit_byte(0x80 + condition);
   emit_rel32(target);
 }
 

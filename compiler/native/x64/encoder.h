@@ -99,15 +99,12 @@ class Encoder : public CodeBuffer {
   enum Prefix : uint8_t { kOperandSize = 0x66, kScalar = 0xF2 };
 
   void emit_bytes(std::initializer_list<uint8_t> bytes);
-  void emit_rex(Width width, int reg, int index, int base);
-  void emit_opcode(int opcode);
 
   // REX, opcode and operands. `reg` is a register or the digit that extends the opcode.
   void encode(Width width, int opcode, int reg, int rm);
   void encode(Width width, int opcode, int reg, Memory memory);
   void encode(Width width, int opcode, int reg, Indexed memory);
   void encode(Width width, int opcode, int reg, Symbol symbol);
-  void emit_displacement(int mod, int32_t disp);
 
   void emit_f7_group(int digit, Register reg) { encode(kWide, 0xF7, digit, reg); }
   void emit_sse_rr(Prefix prefix, int opcode, int reg, int rm, Width width = kDefault);
