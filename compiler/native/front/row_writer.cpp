@@ -61,47 +61,56 @@ IrProgram RowWriter::finish() && {
           join(std::move(function_rows_.origins), std::move(main_rows_.origins))};
 }
 
-void RowWriter::append(std::string_view text) {
-  char* at = out_rows_->text.room_for(text.size());
+size_t RowWriter::room_for(const Operand& operand) const {
+  return operand.is_temp ? 2 + kMaxDigits : room_for(cursor_.text(operand.id));
+}
+
+size_t RowWriter::room_for(std::span<const Operand> operands) const {
+  size_t size = 0;
+  for (const Operand& operand : operands) size += room_for(operand);
+  return size;
+}
+
+char* RowWriter::write(char* at, std::string_view text) {
   for (const char c : text) *at++ = c;
-  out_rows_->text.commit(at);
+  return at;
 }
 
-void RowWriter::add_field(std::string_view text) {
-  out_rows_->text.put(kFieldSeparator);
-  append(text);
+char* RowWriter::write_field(char* at, std::string_view text) {
+  *at++ = kFieldSeparator;
+  return write(at, text);
 }
 
-void RowWriter::add_field(int64_t number) { add_field(std::to_string(number)); }
-
-void RowWriter::add_field(const Operand& operand) {
-  if (operand.is_temp) return add_numbered(kTempPrefix, operand.id);
-  add_field(cursor_.text(operand.id));
+char* RowWriter::write_field(char* at, int64_t number) {
+  *at++ = kFieldSeparator;
+  return std::to_chars(at, at + kMaxDigits + 1, number).ptr;
 }
 
-void RowWriter::add_field(std::span<const Operand> operands) {
-  for (const Operand& operand : operands) add_field(operand);
+char* RowWriter::write_field(char* at, const Operand& operand) const {
+  if (operand.is_temp) return write_numbered(at, kTempPrefix, operand.id);
+  return write_field(at, cursor_.text(operand.id));
 }
 
-void RowWriter::add_field(const IrLabel& label) {
-  add_numbered(kLabelPrefix, label.number);
-  append(label.suffix);
+char* RowWriter::write_field(char* at, std::span<const Operand> operands) const {
+  for (const Operand& operand : operands) at = write_field(at, operand);
+  return at;
 }
 
-void RowWriter::add_numbered(char prefix, uint32_t number) {
-  constexpr size_t kMaxDigits = 10;
-  char* at = out_rows_->text.room_for(2 + kMaxDigits);
+char* RowWriter::write_field(char* at, const IrLabel& label) {
+  return write(write_numbered(at, kLabelPrefix, label.number), label.suffix);
+}
+
+char* RowWriter::write_numbered(char* at, char prefix, uint32_t number) {
   *at++ = kFieldSeparator;
   *at++ = prefix;
-  out_rows_->text.commit(std::to_chars(at, at + kMaxDigits, number).ptr);
+  return std::to_chars(at, at + kMaxDigits, number).ptr;
 }
 
 void RowWriter::end_row() {
-  auto& [text, count, origins] = *out_rows_;
-  text.put('\n');
+  std::vector<IrProgram::Origin>& origins = out_rows_->origins;
   const uint32_t line = cursor_.last_line();
-  if (origins.empty() || origins.back().line != line) origins.push_back({count, line});
-  ++count;
+  if (origins.empty() || origins.back().line != line) origins.push_back({out_rows_->count, line});
+  ++out_rows_->count;
 }
 
 }  // namespace orvik::native

@@ -33,8 +33,11 @@ class RowWriter {
 
   template <typename... Fields>
   void ir_emit(std::string_view tag, const Fields&... fields) {
-    append(tag);
-    (add_field(fields), ...);
+    char* at = out_rows_->text.room_for(tag.size() + (room_for(fields) + ... + 1));
+    at = write(at, tag);
+    ((at = write_field(at, fields)), ...);
+    *at++ = '\n';
+    out_rows_->text.commit(at);
     end_row();
   }
 
@@ -63,14 +66,25 @@ class RowWriter {
     std::vector<IrProgram::Origin> origins;
   };
 
-  void append(std::string_view text);
-  void add_field(std::string_view text);
-  void add_field(int64_t number);
-  void add_field(const Operand& operand);
-  void add_field(std::span<const Operand> operands);
-  void add_field(const IrLabel& label);
-  void add_numbered(char prefix, uint32_t number);
+  // A row is written through a pointer of its own, into room for the longest that its fields
+  // can be: written through the buffer, every byte would reload the buffer's state.
+  size_t room_for(std::string_view text) const { return 1 + text.size(); }
+  size_t room_for(int64_t) const { return 1 + kMaxDigits; }
+  size_t room_for(const Operand& operand) const;
+  size_t room_for(std::span<const Operand> operands) const;
+  size_t room_for(const IrLabel& label) const { return 2 + kMaxDigits + label.suffix.size(); }
+
+  // Each returns where the next byte goes.
+  static char* write(char* at, std::string_view text);
+  static char* write_field(char* at, std::string_view text);
+  static char* write_field(char* at, int64_t number);
+  char* write_field(char* at, const Operand& operand) const;
+  char* write_field(char* at, std::span<const Operand> operands) const;
+  static char* write_field(char* at, const IrLabel& label);
+  static char* write_numbered(char* at, char prefix, uint32_t number);
   void end_row();
+
+  static constexpr size_t kMaxDigits = 20;  // And a sign.
 
   TokenCursor& cursor_;
   Rows function_rows_;
