@@ -28,17 +28,24 @@ class Binder {
   }
 
   void collect_definitions() {
+    definitions_.resize(program_.names.size(), kNone);
     for (uint32_t i = 0; i < program_.functions.size(); ++i) {
-      definitions_[program_.names.text(program_.functions[i].name)] = i;
+      definitions_[program_.functions[i].name] = i;
     }
     for (FunctionRecord& function : program_.functions) {
-      function.definition = definitions_.at(program_.names.text(function.name));
+      function.definition = definitions_[function.name];
     }
-    if (!definitions_.contains(kMainFunction)) {
+    program_.main = definition_of(kMainFunction);
+    if (program_.main == kNone) {
       throw CompileError(ExitCode::kUndefinedLabel,
                          concat("the IR has no function ", kMainFunction));
     }
-    program_.main = definitions_.at(kMainFunction);
+  }
+
+  // The function that calls of this name reach, or kNone.
+  uint32_t definition_of(std::string_view name) const {
+    const std::optional<NameId> id = program_.names.lookup(name);
+    return id && *id < definitions_.size() ? definitions_[*id] : kNone;
   }
 
   void ir_collect_globals() {
@@ -113,12 +120,12 @@ class Binder {
   }
 
   void bind_call(Row& row) {
-    const std::string_view name = program_.names.text(row.subject);
-    const auto found = definitions_.find(name);
-    if (found == definitions_.end() || found->second == program_.main) {
-      throw CompileError(ExitCode::kUndefinedFunction, concat("undefined function: ", name));
+    const uint32_t definition = definitions_[row.subject];
+    if (definition == kNone || definition == program_.main) {
+      throw CompileError(ExitCode::kUndefinedFunction,
+                         concat("undefined function: ", program_.names.text(row.subject)));
     }
-    row.subject = found->second;
+    row.subject = definition;
     program_.functions[row.subject].is_called = true;
   }
 
@@ -133,8 +140,8 @@ class Binder {
     if (line.is_jump()) check_label(row, line.target);
     if (line.form != AsmForm::kCall) return;
     const std::string_view name = line.first.text;
-    if (const auto found = definitions_.find(name); found != definitions_.end()) {
-      line.target = found->second;
+    if (const uint32_t definition = definition_of(name); definition != kNone) {
+      line.target = definition;
       return;
     }
     line.form = AsmForm::kCallImport;
@@ -164,7 +171,7 @@ class Binder {
 
   Program& program_;
   NameId zero_;
-  std::unordered_map<std::string_view, uint32_t> definitions_;
+  std::vector<uint32_t> definitions_;  // By name.
   std::unordered_map<NameId, VariableId> globals_;
   NameId highest_global_ = 0;
 };

@@ -64,7 +64,7 @@ class Reader {
 
   Program run() && {
     while (next_row()) {
-      if (tag(fields_[0]) == tag("FN")) read_function();
+      if (tag_ == tag("FN")) read_function();
     }
     return std::move(program_);
   }
@@ -81,6 +81,7 @@ class Reader {
       fields_.emplace_back(start, at);
       if (at == end || *at == '\n') {
         rest_ = {at + (at != end), end};
+        tag_ = tag(fields_[0]);
         return true;
       }
     }
@@ -126,14 +127,14 @@ class Reader {
       function.params.push_back(variable(fields_[i]));
       program_.variables[function.params.back()].is_declared = true;
     }
-    while (next_row() && tag(fields_[0]) != tag("EN")) read_row();
+    while (next_row() && tag_ != tag("EN")) read_row();
     function.end_row = static_cast<uint32_t>(program_.rows.size());
     function.end_variable = static_cast<VariableId>(program_.variables.size());
     program_.functions.push_back(std::move(function));
   }
 
   void read_row() {
-    switch (tag(fields_[0])) {
+    switch (tag_) {
       case tag("CN"): return read_constant();
       case tag("DCL"): return read_declaration();
       case tag("LD"):
@@ -288,6 +289,7 @@ class Reader {
 
   std::string_view rest_;
   std::vector<std::string_view> fields_;
+  uint32_t tag_ = 0;  // Of fields_[0].
 
   Program program_;
   bool in_main_ = false;

@@ -29,6 +29,11 @@ bool NameTable::is_interned(NameId name) const {
   return buckets_[find(text(name), hash_of(text(name)))].name == name;
 }
 
+std::optional<NameId> NameTable::lookup(std::string_view text) const {
+  const NameId name = buckets_[find(text, hash_of(text))].name;
+  return name == kFree ? std::nullopt : std::optional(name);
+}
+
 NameId NameTable::intern(std::string_view text) {
   const uint32_t hash = hash_of(text);
   const size_t at = find(text, hash);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,8 @@ class NameTable {
   void reserve(size_t count) { texts_.reserve(count); }
 
   NameId intern(std::string_view text);
+  // The number that intern() gave `text`, if it gave one.
+  std::optional<NameId> lookup(std::string_view text) const;
 
   // Gives `text` a number that intern() will never return.
   NameId add_unique(std::string_view text) {
