@@ -99,8 +99,8 @@ class Reader {
       // zero byte is the first whose high bit survives below; later ones may be false.
       const uint64_t separators = word ^ (kOnes * kFieldSeparator);
       const uint64_t line_feeds = word ^ (kOnes * '\n');
-      const uint64_t found = ((separators - kOnes) & ~separators) |
-                             ((line_feeds - kOnes) & ~line_feeds);
+      const uint64_t found =
+          ((separators - kOnes) & ~separators) | ((line_feeds - kOnes) & ~line_feeds);
       if (found & kHighBits) return at + std::countr_zero(found & kHighBits) / 8;
     }
     while (at != end && *at != kFieldSeparator && *at != '\n') ++at;
@@ -273,7 +273,8 @@ class Reader {
                                                            : program_.names.intern(text);
   }
 
-  VariableId variable(std::string_view text) {
+  // Inline, since every operand of every row comes here.
+  [[gnu::always_inline]] VariableId variable(std::string_view text) {
     const NameId name = name_of(text, kTempPrefix);
     const VariableId id = variables_.id_of(name, program_.variables.size());
     if (id == program_.variables.size()) program_.variables.push_back(Variable{name});

@@ -2,29 +2,7 @@
 
 #include <utility>
 
-#include "compiler/native/common/text.h"
-
 namespace orvik::native {
-namespace {
-
-// FNV-1a.
-uint32_t hash_of(std::string_view text) {
-  uint32_t hash = 2166136261;
-  for (const unsigned char byte : text) hash = (hash ^ byte) * 16777619;
-  return hash;
-}
-
-}  // namespace
-
-size_t NameTable::find(std::string_view text, uint32_t hash) const {
-  const size_t mask = buckets_.size() - 1;
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    const Bucket& bucket = buckets_[at];
-    if (bucket.name == kFree) return at;
-    if (bucket.hash == hash && same_text(texts_[bucket.name], text)) return at;
-  }
-}
-
 bool NameTable::is_interned(NameId name) const {
   return buckets_[find(text(name), hash_of(text(name)))].name == name;
 }
@@ -34,10 +12,7 @@ std::optional<NameId> NameTable::lookup(std::string_view text) const {
   return name == kFree ? std::nullopt : std::optional(name);
 }
 
-NameId NameTable::intern(std::string_view text) {
-  const uint32_t hash = hash_of(text);
-  const size_t at = find(text, hash);
-  if (buckets_[at].name != kFree) return buckets_[at].name;
+NameId NameTable::add(std::string_view text, uint32_t hash, size_t at) {
   const NameId name = add_unique(text);
   buckets_[at] = {hash, name};
   if (++used_ > buckets_.size() / 2) grow();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/native/common/text.h"
+
 namespace orvik::native {
 
 using NameId = uint32_t;
@@ -15,7 +17,12 @@ class NameTable {
  public:
   void reserve(size_t count) { texts_.reserve(count); }
 
-  NameId intern(std::string_view text);
+  // Most texts have been seen before, so looking one up is inline, and adding one is not.
+  NameId intern(std::string_view text) {
+    const uint32_t hash = hash_of(text);
+    const size_t at = find(text, hash);
+    return buckets_[at].name != kFree ? buckets_[at].name : add(text, hash, at);
+  }
   // The number that intern() gave `text`, if it gave one.
   std::optional<NameId> lookup(std::string_view text) const;
 
@@ -42,8 +49,25 @@ class NameTable {
     NameId name = kFree;
   };
 
+  // FNV-1a.
+  static uint32_t hash_of(std::string_view text) {
+    uint32_t hash = 2166136261;
+    for (const unsigned char byte : text) hash = (hash ^ byte) * 16777619;
+    return hash;
+  }
+
   // The bucket that has `text`, or the free one where it belongs.
-  size_t find(std::string_view text, uint32_t hash) const;
+  size_t find(std::string_view text, uint32_t hash) const {
+    const size_t mask = buckets_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Bucket& bucket = buckets_[at];
+      if (bucket.name == kFree) return at;
+      if (bucket.hash == hash && same_text(texts_[bucket.name], text)) return at;
+    }
+  }
+
+  // Puts `text` into the free bucket `at`.
+  NameId add(std::string_view text, uint32_t hash, size_t at);
   void grow();
 
   std::vector<std::string_view> texts_;

@@ -188,7 +188,8 @@ class Tokenizer {
     if (peek() == '=' ? is_one_of(first, "=!<>+-*/%") : peek() == first && is_one_of(first, "&|")) {
       ++position_;
     }
-    const NameId word = position_ - start == 1 ? kOneByteWords[static_cast<uint8_t>(first)] : kNoWord;
+    const NameId word =
+        position_ - start == 1 ? kOneByteWords[static_cast<uint8_t>(first)] : kNoWord;
     const NameId name = word != kNoWord ? word : list_.names.intern(text_since(start));
     if (kOpeningBrackets.contains(name)) ++bracket_depth_;
     if (kClosingBrackets.contains(name) && bracket_depth_ > 0) --bracket_depth_;
