@@ -1,6 +1,7 @@
 // Small operations on byte strings, used by both halves of the compiler.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,14 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool starts_name(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-constexpr bool continues_name(char c) { return starts_name(c) || is_digit(c); }
+
+// The tokenizer asks this of every byte of every name, so it is one look-up.
+inline constexpr auto kNameBytes = [] {
+  std::array<bool, 256> bytes = {};
+  for (int c = 0; c < 256; ++c) bytes[c] = starts_name(static_cast<char>(c)) || is_digit(c);
+  return bytes;
+}();
+constexpr bool continues_name(char c) { return kNameBytes[static_cast<uint8_t>(c)]; }
 
 // Names are a few bytes long: a call of memcmp would cost more than comparing them.
 constexpr bool same_text(std::string_view a, std::string_view b) {
