@@ -90,18 +90,11 @@ class Reader {
   // The first separator or line feed from `at` on, or `end`. The text is megabytes of fields a
   // few bytes long, so it is searched a word at a time.
   static const char* field_end(const char* at, const char* end) {
-    constexpr uint64_t kOnes = ~uint64_t{0} / 0xFF;
-    constexpr uint64_t kHighBits = kOnes << 7;
     for (; end - at >= 8; at += 8) {
       uint64_t word = 0;
       std::memcpy(&word, at, sizeof word);
-      // A byte of these is 0 where the byte of `word` is a separator or a line feed. Their first
-      // zero byte is the first whose high bit survives below; later ones may be false.
-      const uint64_t separators = word ^ (kOnes * kFieldSeparator);
-      const uint64_t line_feeds = word ^ (kOnes * '\n');
-      const uint64_t found =
-          ((separators - kOnes) & ~separators) | ((line_feeds - kOnes) & ~line_feeds);
-      if (found & kHighBits) return at + std::countr_zero(found & kHighBits) / 8;
+      const uint64_t marks = bytes_equal(word, kFieldSeparator) | bytes_equal(word, '\n');
+      if (marks) return at + std::countr_zero(marks) / 8;
     }
     while (at != end && *at != kFieldSeparator && *at != '\n') ++at;
     return at;

@@ -1,11 +1,37 @@
 #include "compiler/native/common/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace orvik::native {
 
 constexpr std::string_view kBlanks = " \t";
+
+size_t find_byte(std::string_view text, char byte) {
+  size_t at = 0;
+  for (; text.size() - at >= sizeof(uint64_t); at += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (const uint64_t marks = bytes_equal(word, byte)) return at + std::countr_zero(marks) / 8;
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] == byte) return at;
+  }
+  return std::string_view::npos;
+}
+
+size_t find_text(std::string_view text, std::string_view word) {
+  if (word.empty()) return 0;
+  for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+    const size_t next = find_byte(text.substr(at, text.size() - at - word.size() + 1), word[0]);
+    if (next == std::string_view::npos) break;
+    at += next;
+    if (text.substr(at, word.size()) == word) return at;
+  }
+  return std::string_view::npos;
+}
 
 std::string_view trim_left(std::string_view text) {
   return text.substr(std::min(text.find_first_not_of(kBlanks), text.size()));

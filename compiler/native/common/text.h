@@ -32,6 +32,20 @@ constexpr bool same_text(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Marks each byte of `word` that equals `byte` by its high bit. Only the lowest mark is sure: a
+// byte after it may be marked though it differs.
+constexpr uint64_t bytes_equal(uint64_t word, char byte) {
+  constexpr uint64_t kOnes = ~uint64_t{0} / 0xFF;
+  const uint64_t differences = word ^ (kOnes * static_cast<uint8_t>(byte));
+  return (differences - kOnes) & ~differences & kOnes << 7;
+}
+
+// The position of the first `byte`, or npos. Sources are megabytes, and the C library of some
+// systems searches a byte at a time, so this goes a word at a time.
+size_t find_byte(std::string_view text, char byte);
+// The position of the first `word`, or npos.
+size_t find_text(std::string_view text, std::string_view word);
+
 // Both remove blanks and tabs.
 std::string_view trim_left(std::string_view text);
 std::string_view trim(std::string_view text);

@@ -46,7 +46,7 @@ std::string read_source(const std::string& path, SourceFiles& files) {
   }
   std::optional<std::string> text = files.read_file(path);
   if (!text) throw CompileError(ExitCode::kFileFailure, "");
-  text->resize(std::min(text->find('\0'), text->size()));
+  text->resize(std::min(find_byte(*text, '\0'), text->size()));
   text->erase(0, text->size() - without_byte_order_mark(*text).size());
   if (!text->empty() && text->back() != '\n') *text += '\n';
   return std::move(*text);
@@ -57,7 +57,7 @@ std::string expand(const std::string& path, int depth, SourceFiles& files) {
     throw CompileError(ExitCode::kInvalidImport, "import nesting too deep at " + path);
   }
   std::string source = read_source(path, files);
-  if (source.find(kImport) == std::string::npos) return source;
+  if (find_text(source, kImport) == std::string_view::npos) return source;
 
   std::string expanded;
   for (std::string_view rest = source; !rest.empty(); expanded += '\n') {
