@@ -25,10 +25,10 @@ size_t find_byte(std::string_view text, char byte) {
 size_t find_text(std::string_view text, std::string_view word) {
   if (word.empty()) return 0;
   for (size_t at = 0; at + word.size() <= text.size(); ++at) {
-    const size_t next = find_byte(text.substr(at, text.size() - at - word.size() + 1), word[0]);
-    if (next == std::string_view::npos) break;
-    at += next;
-    if (text.substr(at, word.size()) == word) return at;
+    const size_t skipped = find_byte(text.substr(at), word.front());
+    if (skipped == std::string_view::npos) break;
+    at += skipped;
+    if (text.substr(at).starts_with(word)) return at;
   }
   return std::string_view::npos;
 }

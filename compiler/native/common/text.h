@@ -37,7 +37,7 @@ constexpr bool same_text(std::string_view a, std::string_view b) {
 constexpr uint64_t bytes_equal(uint64_t word, char byte) {
   constexpr uint64_t kOnes = ~uint64_t{0} / 0xFF;
   const uint64_t differences = word ^ (kOnes * static_cast<uint8_t>(byte));
-  return (differences - kOnes) & ~differences & kOnes << 7;
+  return (differences - kOnes) & ~differences & (kOnes << 7);
 }
 
 // The position of the first `byte`, or npos. Sources are megabytes, and the C library of some

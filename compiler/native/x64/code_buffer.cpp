@@ -32,11 +32,6 @@ Label CodeBuffer::new_label() {
 
 void CodeBuffer::emit_imm32(int64_t value) { bytes_.commit(put_u32(bytes_.room_for(4), value)); }
 
-void CodeBuffer::emit_imm64(int64_t value) {
-  emit_imm32(value);
-  emit_imm32(value >> 32);
-}
-
 void CodeBuffer::emit_rel8(Label target) {
   short_fixups_.push_back({code_size(), target});
   emit_byte(0);

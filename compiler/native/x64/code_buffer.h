@@ -39,7 +39,6 @@ class CodeBuffer {
   char* room_for(size_t count) { return bytes_.room_for(count); }
   void commit(const char* end) { bytes_.commit(end); }
   void emit_imm32(int64_t value);
-  void emit_imm64(int64_t value);
 
   // Room for a displacement, which must be the last field of its instruction.
   void emit_rel8(Label target);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "compiler/native/common/error.h"
+#include "compiler/native/common/text.h"
 #include "compiler/native/front/imports.h"
 #include "compiler/native/front/parser.h"
 
@@ -53,6 +54,30 @@ TEST(Tokenizer, TurnsIndentationIntoBraces) {
            {"f(a\n  b)\n  c", "f ( a ; b ) ; { c }"},
        }) {
     EXPECT_EQ(tokens_of(source), tokens) << source;
+  }
+}
+
+// Sources are searched a word at a time, so the byte sought stands on each side of a word's end,
+// among bytes that differ from it by one bit or by the high bit.
+TEST(Text, FindsTheFirstByteWhereverItStands) {
+  constexpr std::string_view kNear = "\x01\x80\xFF~\x7F";
+  for (size_t size = 0; size < 20; ++size) {
+    for (size_t at = 0; at <= size; ++at) {
+      std::string text;
+      for (size_t i = 0; i < size; ++i) text += kNear[i % kNear.size()];
+      if (at < size) text[at] = '\0';
+      if (at + 1 < size) text[at + 1] = '\0';
+      EXPECT_EQ(find_byte(text, '\0'), at < size ? at : std::string_view::npos) << size << at;
+    }
+  }
+  for (const auto& [text, found] : std::initializer_list<std::pair<std::string_view, size_t>>{
+           {"", std::string_view::npos},
+           {"impor", std::string_view::npos},
+           {"importimport ", 6},
+           {"iiiiiiiiiiimport x", 10},
+           {"x\nimport", std::string_view::npos},
+       }) {
+    EXPECT_EQ(find_text(text, "import "), found) << text;
   }
 }
 
