@@ -12,6 +12,8 @@ void DeclarationParser::parse_def() { parse_function(cursor_.text(cursor_.expect
 void DeclarationParser::parse_function(std::string_view name, std::vector<Operand> parameters) {
   // The top level is a function of that name, which a second one would replace.
   if (name == kMainFunction) cursor_.syntax_error(concat("the name '", name, "' is reserved"));
+  constexpr size_t kUsualParameterCount = 4;
+  parameters.reserve(kUsualParameterCount);
   cursor_.expect("(");
   cursor_.read_list(")", [&] { parameters.push_back(expressions_.parse_variable()); });
   cursor_.skip_newlines();

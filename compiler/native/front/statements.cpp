@@ -56,11 +56,11 @@ void StatementParser::parse_block() {
 void StatementParser::parse_function_body(std::string_view name,
                                           std::span<const Operand> parameters) {
   // A class may stand in a loop, which its methods are no part of.
-  std::vector<Loop> outer_loops = std::exchange(loops_, {});
+  const size_t outer_first_loop = std::exchange(first_loop_, loops_.size());
   rows_.begin_function(name, parameters);
   parse_block();
   rows_.end_function();
-  loops_ = std::move(outer_loops);
+  first_loop_ = outer_first_loop;
 }
 
 // var = "var" name "=" expression
@@ -214,7 +214,8 @@ void StatementParser::parse_loop_body(const Loop& loop) {
 
 // loop exit = "break" | "continue"
 void StatementParser::parse_loop_exit() {
-  if (loops_.empty()) cursor_.syntax_error(concat("'", cursor_.cur_text(), "' outside a loop"));
+  if (loops_.size() == first_loop_)
+    cursor_.syntax_error(concat("'", cursor_.cur_text(), "' outside a loop"));
   const Loop& loop = loops_.back();
   rows_.ir_emit("JP", cursor_.at("break") ? loop.break_target : loop.continue_target);
   cursor_.advance();

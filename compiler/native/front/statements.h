@@ -56,6 +56,7 @@ class StatementParser {
   ExpressionParser expressions_;
   DeclarationParser declarations_;
   std::vector<Loop> loops_;
+  size_t first_loop_ = 0;  // Of the function being parsed: those before it enclose the function.
 };
 
 }  // namespace orvik::native
