@@ -74,7 +74,7 @@ def compile_rows(title, generate):
     tcc = measure(*C_COMPILERS["tcc64"], "large.c", "-o", "theirs.exe", runs=20)
     small = measure(WINE, TARNC, "small.orvik", runs=20)
     assert wine("./ours.exe").check() == wine("./theirs.exe").check()
-    yield compare(f"{title}: {LINES} lines, against tcc", large, tcc, at_most=1.5)
+    yield compare(f"{title}: {LINES} lines, against tcc", large, tcc, at_most=1)
     yield compare(f"{title}: ten times the source", large, small, at_most=12)
     yield Row(f"{title}: megabytes", large.megabytes, at_most=200)
 
