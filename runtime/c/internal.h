@@ -21,8 +21,33 @@
 #define RT_AS_INT(v) ((v).t == V_INT ? (v).i : rt_as_int(v))
 #define RT_TWO_TO_THE_63 9223372036854775808.0
 
-// Names are short and mostly differ at once, where a call of strcmp costs more than it saves.
+// Reading eight bytes from a text may go past its end, which is harmless as long as the read stays
+// on the page where the text is. A sanitizer would report it all the same.
+#ifdef __SANITIZE_ADDRESS__
+#define RT_WORD_READABLE(p) false
+#else
+#define RT_WORD_READABLE(p) (((uintptr_t)(p)&4095) <= 4096 - sizeof(uint64_t))
+#endif
+#ifdef __TINYC__
+#define RT_LOAD_WORD(word, p) ((word) = *(const uint64_t*)(const void*)(p))
+#else
+#define RT_LOAD_WORD(word, p) memcpy(&(word), (p), sizeof(uint64_t))
+#endif
+#define RT_LOW_BYTES 0x0101010101010101u
+#define RT_HIGH_BITS 0x8080808080808080u
+
+// Names are short and mostly differ at once, where a call of strcmp costs more than it saves. They
+// are compared a word at a time, up to the word that holds the end of `a`.
 static inline bool rt_same_name(const char* a, const char* b) {
+  while (RT_WORD_READABLE(a) && RT_WORD_READABLE(b)) {
+    uint64_t x, y;
+    RT_LOAD_WORD(x, a);
+    RT_LOAD_WORD(y, b);
+    const uint64_t zeros = (x - RT_LOW_BYTES) & ~x & RT_HIGH_BITS;  // exact up to the first zero
+    if (zeros) return ((x ^ y) & (zeros ^ (zeros - 1))) == 0;
+    if (x != y) return false;
+    a += sizeof x, b += sizeof x;
+  }
   while (*a == *b && *a) a++, b++;
   return *a == *b;
 }

@@ -101,6 +101,8 @@ static const Method* rt_class_methods(int cls) {
 static const Method* find_method(int* cls, const char* name) {
   for (int steps = 0; *cls >= 0 && steps < g_cls_n; steps++) {
     for (const Method* method = rt_class_methods(*cls); method && method->name; method++) {
+      // A compiler that merges equal literals gives the call and the table one copy of the name.
+      if (method->name == name) return method;
       if (method->name[0] == name[0] && rt_same_name(method->name, name)) return method;
     }
     *cls = g_cls_base[*cls];
@@ -147,10 +149,32 @@ Val rt_new(const char* cls, Val* args, int n) {
   return v_obj(o);
 }
 
+// find_method, remembered for each thread. The name may lie in a buffer that has changed since, so
+// the text is compared again unless it is the very name in the table.
+static const Method* find_method_cached(ThreadState* thread, int* cls, const char* name) {
+  MethodCacheEntry* entry =
+      thread->methods + ((uintptr_t)name / sizeof(void*) + (uint32_t)*cls) % kMethodCacheSize;
+  if (entry->name == name && entry->cls == *cls && entry->classes == g_cls_n &&
+      (entry->method->name == name || rt_same_name(entry->method->name, name))) {
+    *cls = entry->owner;
+    return entry->method;
+  }
+  const int cls_searched = *cls;
+  const Method* method = find_method(cls, name);
+  if (method) {
+    entry->name = name;
+    entry->method = method;
+    entry->cls = cls_searched;
+    entry->owner = *cls;
+    entry->classes = g_cls_n;
+  }
+  return method;
+}
+
 static Val rt_obj_call_method(Obj* o, const char* name, Val* args, int n) {
   if (!o) rt_abort("空对象调用方法");
   int owner = o->cls;
-  const Method* method = find_method(&owner, name);
+  const Method* method = find_method_cached(RT_THREAD(), &owner, name);
   if (!method) rt_abort("对象无此方法");
   rt_trace_push(method->name, 0);
   const Val result = invoke(method, owner, o, args, n);

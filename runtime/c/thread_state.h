@@ -7,6 +7,14 @@
 #include <stdint.h>
 
 enum { kMaxTryDepth = 64, kMaxTraceDepth = 128, kErrorKindSize = 128, kErrorMessageSize = 512 };
+enum { kMethodCacheSize = 64 };
+
+// The method that a call of `name` on an instance of `cls` found, while `classes` were registered.
+typedef struct MethodCacheEntry {
+  const char* name;
+  const struct Method* method;
+  int32_t cls, owner, classes;
+} MethodCacheEntry;
 
 typedef struct ThreadState {
   jmp_buf jmp[kMaxTryDepth];
@@ -29,6 +37,7 @@ typedef struct ThreadState {
   struct FfiCopy* ffi_copies;  // the arrays lent to the native call in progress
   void* wake_up;               // the event that this thread blocks on
   int64_t id;                  // 0 unless thread_spawn started the thread
+  MethodCacheEntry methods[kMethodCacheSize];
 } ThreadState;
 
 ThreadState* rt_tls(void);
