@@ -115,6 +115,14 @@ static inline int rt_outcomes_of(const char* op) {
   return op[0] == '!' ? kLess | kGreater : 0;
 }
 
+// How two texts compare when that shows at once: one text, or a difference in the first byte.
+// Otherwise 0.
+#define RT_TEXT_OUTCOME(x, y)                                                              \
+  ((x) == (y)         ? kEqual                                                             \
+   : !(x) || !(y)     ? 0                                                                  \
+   : (x)[0] != (y)[0] ? ((unsigned char)(x)[0] < (unsigned char)(y)[0] ? kLess : kGreater) \
+                      : 0)
+
 static inline Val rt_cmp(Val a, Val b, const char* op) {
   const int accepted = rt_outcomes_of(op);
   int outcome = 0;
@@ -122,6 +130,8 @@ static inline Val rt_cmp(Val a, Val b, const char* op) {
     outcome = a.i < b.i ? kLess : a.i > b.i ? kGreater : kEqual;
   } else if (RT_BOTH(a, b, V_FLOAT)) {
     outcome = a.f < b.f ? kLess : a.f > b.f ? kGreater : 0;
+  } else if (RT_BOTH(a, b, V_STR)) {
+    outcome = RT_TEXT_OUTCOME(a.s, b.s);
   }
   if (!outcome || !accepted) return rt_cmp_any(a, b, accepted);
   a.t = V_BOOL;
@@ -148,3 +158,4 @@ static inline Val rt_arr_set(Val c, Val index, Val v) {
   }
   return rt_arr_set_any(c, index, v);
 }
+

@@ -165,24 +165,57 @@ static char* add_interned(const char* text, size_t size, uint32_t hash) {
   return shared;
 }
 
+// The entry of the table for the text, or null when the text has none and can get none.
+static char* interned(const char* text, size_t* size) {
+  uint32_t hash = HASH_BASIS;
+  for (*size = 0; text[*size]; ++*size) hash = HASH_STEP(hash, text[*size]);
+  if (*size > kMaxInternedSize || g_rt_intern_n >= kMaxInterned) return NULL;
+  char* shared = find_interned(text, hash);
+  return shared ? shared : add_interned(text, *size, hash);
+}
+
 const char* rt_str_intern(const char* text) {
   if (!text) text = "";
-  uint32_t hash = HASH_BASIS;
-  size_t size = 0;
-  for (; text[size]; size++) hash = HASH_STEP(hash, text[size]);
-
-  if (size <= kMaxInternedSize && g_rt_intern_n < kMaxInterned) {
-    const char* shared = find_interned(text, hash);
-    if (!shared) shared = add_interned(text, size, hash);
-    if (shared) return shared;
-  }
+  size_t size;
+  const char* shared = interned(text, &size);
+  if (shared) return shared;
   rt_track_alloc((int64_t)size + 1);
   return memcpy(allocate_text(size), text, size);
 }
 
+// A literal in a loop is looked up on every turn, so each place in this table remembers the entry
+// of a literal that it has found, by the literal's address. The text there may have changed since,
+// so it is compared again, and threads that write a place at once at worst make the compare fail.
+enum { kLiteralPlaces = 256 };
+
+typedef struct LiteralPlace {
+  const char* volatile literal;
+  char* volatile entry;
+} LiteralPlace;
+
+static LiteralPlace g_rt_literal_places[kLiteralPlaces];
+
 Val v_str_lit(const char* text) {
   Val v;
   v.t = V_STR;
-  v.s = (char*)rt_str_intern(text);
+  if (!text) text = "";
+  LiteralPlace* place = g_rt_literal_places + (uintptr_t)text / 2 % kLiteralPlaces;
+  char* entry = place->entry;
+  if (place->literal == text && entry && rt_same_name(entry, text)) {
+    v.s = entry;
+    return v;
+  }
+  size_t size;
+  v.s = interned(text, &size);
+  // The entry still counts, but a text of one character shares the one that indexing hands out,
+  // so that comparing the two takes no look at their bytes.
+  if (v.s && size <= 1 && (uint8_t)v.s[0] < kAsciiCount)
+    v.s = g_rt_tiny_texts[(uint8_t)v.s[0]].text;
+  if (v.s) {
+    place->entry = v.s;
+    place->literal = text;
+  } else {
+    v.s = (char*)rt_str_intern(text);
+  }
   return v;
 }
