@@ -38,5 +38,22 @@ static inline Val* rt_box_at(BoxMarker* marker, Val v) {
   return &box->value;
 }
 
+#ifdef __TINYC__
+// tcc inlines nothing, and gives every variable of a function a place of its own for the whole
+// call. So there the marker may lie in the block of a macro that does the work without a call.
+#define rt_box_new(v, ...)                                                                         \
+  ({                                                                                               \
+    Val rt_boxed_ = (v##__VA_ARGS__);                                                              \
+    BoxMarker rt_marker_ = 0;                                                                      \
+    ThreadState* rt_thread_ = RT_THREAD();                                                         \
+    const size_t rt_place_ = (rt_thread_->stack_top - (uintptr_t)&rt_marker_) / sizeof rt_marker_; \
+    Box* rt_box_ = rt_place_ < rt_thread_->box_places ? rt_thread_->boxes[rt_place_] : NULL;       \
+    if (!rt_box_ || rt_box_->captured) rt_box_ = rt_box_for_place(rt_thread_, rt_place_);          \
+    rt_box_->value.t = rt_boxed_.t;                                                                \
+    rt_box_->value.i = rt_boxed_.i;                                                                \
+    &rt_box_->value;                                                                               \
+  })
+#else
 #define rt_box_new(v) rt_box_at(&(BoxMarker){0}, v)
+#endif
 #endif

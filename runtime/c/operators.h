@@ -159,3 +159,112 @@ static inline Val rt_arr_set(Val c, Val index, Val v) {
   return rt_arr_set_any(c, index, v);
 }
 
+#ifdef __TINYC__
+// tcc inlines nothing, and a call that passes values costs it more than these operations do. So
+// there the busiest ones are macros, which evaluate each operand once and from left to right, as
+// tcc evaluates the arguments of a call.
+//
+// Each operand is pasted to the empty rest of the arguments, which keeps the preprocessor from
+// expanding it before the macro itself. Inside an operand the same macro is then a call of the
+// function: expanded there too, a long chain such as 1 + 1 + ... + 1 would take the preprocessor
+// time in the square of its length.
+#define rt_truth(v, ...)                                           \
+  ({                                                               \
+    Val rt_v_ = (v##__VA_ARGS__);                                  \
+    rt_v_.t == V_BOOL ? (int)(rt_v_.i != 0) : rt_truth_any(rt_v_); \
+  })
+
+// An operation on two ints when INT_OK holds for them, on two floats when FLOAT_OK holds, and
+// otherwise by the function `any`. The operands are `rt_a_` and `rt_b_`.
+#define RT_INT_OPERATION(a, b, INT_OK, INT_RESULT, FLOAT_OK, FLOAT_RESULT, any) \
+  ({                                                                            \
+    Val rt_a_ = (a), rt_b_ = (b), rt_r_;                                        \
+    if (RT_BOTH(rt_a_, rt_b_, V_INT) && (INT_OK)) {                             \
+      rt_r_.t = V_INT;                                                          \
+      rt_r_.i = (INT_RESULT);                                                   \
+    } else if (RT_BOTH(rt_a_, rt_b_, V_FLOAT) && (FLOAT_OK)) {                  \
+      rt_r_.t = V_FLOAT;                                                        \
+      rt_r_.f = (FLOAT_RESULT);                                                 \
+    } else {                                                                    \
+      rt_r_ = any(rt_a_, rt_b_);                                                \
+    }                                                                           \
+    rt_r_;                                                                      \
+  })
+
+#define RT_SUM_FITS(x, y, sum) ((((x) ^ (sum)) & ((y) ^ (sum))) >= 0)
+#define RT_WRAPPED_SUM(x, y) ((int64_t)((uint64_t)(x) + (uint64_t)(y)))
+#define RT_WRAPPED_DIFFERENCE(x, y) ((int64_t)((uint64_t)(x) - (uint64_t)(y)))
+
+#define rt_add(a, b, ...)                                                           \
+  RT_INT_OPERATION(a##__VA_ARGS__, b##__VA_ARGS__,                                  \
+                   RT_SUM_FITS(rt_a_.i, rt_b_.i, RT_WRAPPED_SUM(rt_a_.i, rt_b_.i)), \
+                   RT_WRAPPED_SUM(rt_a_.i, rt_b_.i), 1, rt_a_.f + rt_b_.f, rt_add_any)
+#define rt_sub(a, b, ...)                                                                 \
+  RT_INT_OPERATION(                                                                       \
+      a##__VA_ARGS__, b##__VA_ARGS__,                                                     \
+      (((rt_a_.i ^ rt_b_.i) & (rt_a_.i ^ RT_WRAPPED_DIFFERENCE(rt_a_.i, rt_b_.i))) >= 0), \
+      RT_WRAPPED_DIFFERENCE(rt_a_.i, rt_b_.i), 1, rt_a_.f - rt_b_.f, rt_sub_any)
+#define rt_mul(a, b, ...)                                                                         \
+  RT_INT_OPERATION(a##__VA_ARGS__, b##__VA_ARGS__,                                                \
+                   rt_a_.i == (int32_t)rt_a_.i && rt_b_.i == (int32_t)rt_b_.i, rt_a_.i * rt_b_.i, \
+                   1, rt_a_.f * rt_b_.f, rt_mul_any)
+#define rt_div(a, b, ...)                                                                   \
+  RT_INT_OPERATION(a##__VA_ARGS__, b##__VA_ARGS__, 0, 0, rt_b_.f != 0.0, rt_a_.f / rt_b_.f, \
+                   rt_div_any)
+#define rt_mod(a, b, ...)                                                                          \
+  RT_INT_OPERATION(a##__VA_ARGS__, b##__VA_ARGS__, rt_a_.i >= 0 && rt_b_.i > 0, rt_a_.i % rt_b_.i, \
+                   0, 0.0, rt_mod_any)
+#define rt_idiv(a, b, ...)                                                                         \
+  RT_INT_OPERATION(a##__VA_ARGS__, b##__VA_ARGS__, rt_a_.i >= 0 && rt_b_.i > 0, rt_a_.i / rt_b_.i, \
+                   0, 0.0, rt_idiv_any)
+
+// rt_outcomes_of, spelt out.
+#define RT_SIDE_OF(op) ((op)[0] == '<' ? kLess : (op)[0] == '>' ? kGreater : 0)
+#define RT_OUTCOMES_OF(op)                                      \
+  (!(op)[0] || !(op)[1]               ? RT_SIDE_OF(op)          \
+   : (op)[1] != '=' || (op)[2]        ? 0                       \
+   : RT_SIDE_OF(op) || (op)[0] == '=' ? RT_SIDE_OF(op) | kEqual \
+   : (op)[0] == '!'                   ? kLess | kGreater        \
+                                      : 0)
+
+#define rt_cmp(a, b, op, ...)                                                          \
+  ({                                                                                   \
+    Val rt_a_ = (a##__VA_ARGS__), rt_b_ = (b##__VA_ARGS__);                            \
+    const char* rt_op_ = (op);                                                         \
+    int rt_outcome_ = 0, rt_accepted_ = 0;                                             \
+    if (RT_BOTH(rt_a_, rt_b_, V_INT)) {                                                \
+      rt_outcome_ = rt_a_.i < rt_b_.i ? kLess : rt_a_.i > rt_b_.i ? kGreater : kEqual; \
+    } else if (RT_BOTH(rt_a_, rt_b_, V_FLOAT)) {                                       \
+      rt_outcome_ = rt_a_.f < rt_b_.f ? kLess : rt_a_.f > rt_b_.f ? kGreater : 0;      \
+    } else if (RT_BOTH(rt_a_, rt_b_, V_STR)) {                                         \
+      rt_outcome_ = RT_TEXT_OUTCOME(rt_a_.s, rt_b_.s);                                 \
+    }                                                                                  \
+    if (rt_outcome_) rt_accepted_ = RT_OUTCOMES_OF(rt_op_);                            \
+    if (rt_outcome_ && rt_accepted_) {                                                 \
+      rt_a_.t = V_BOOL;                                                                \
+      rt_a_.i = (rt_outcome_ & rt_accepted_) != 0;                                     \
+    } else {                                                                           \
+      rt_a_ = rt_cmp_any(rt_a_, rt_b_, rt_outcomes_of(rt_op_));                        \
+    }                                                                                  \
+    rt_a_;                                                                             \
+  })
+
+#define rt_index(c, index, ...)                                                          \
+  ({                                                                                     \
+    Val rt_c_ = (c##__VA_ARGS__), rt_i_ = (index##__VA_ARGS__);                          \
+    RT_HAS_ELEMENT(rt_c_, rt_i_) ? rt_c_.a->items[rt_i_.i] : rt_index_any(rt_c_, rt_i_); \
+  })
+
+#define rt_arr_set(c, index, v, ...)                                                      \
+  ({                                                                                      \
+    Val rt_c_ = (c##__VA_ARGS__), rt_i_ = (index##__VA_ARGS__), rt_v_ = (v##__VA_ARGS__); \
+    if (RT_HAS_ELEMENT(rt_c_, rt_i_) && rt_v_.t < V_STR) {                                \
+      Val* rt_slot_ = rt_c_.a->items + rt_i_.i;                                           \
+      rt_slot_->t = rt_v_.t;                                                              \
+      rt_slot_->i = rt_v_.i;                                                              \
+    } else {                                                                              \
+      rt_arr_set_any(rt_c_, rt_i_, rt_v_);                                                \
+    }                                                                                     \
+    rt_v_;                                                                                \
+  })
+#endif

@@ -4,8 +4,8 @@
 // The last eighth of a stack is kept for the frames between two checks, and for the diagnostic.
 enum { kStackReserveShare = 8 };
 
-ThreadState* g_rt_main_thread;
-uintptr_t g_rt_main_stack_low, g_rt_main_stack_size;
+ThreadState* rt_main_thread;
+uintptr_t rt_main_stack_low, rt_main_stack_size;
 volatile int32_t g_rt_lock_mem, g_rt_lock_stat;
 static volatile int32_t g_rt_tls_idx = -1;
 
@@ -40,9 +40,9 @@ ThreadState* rt_tls(void) {
 }
 
 void rt_adopt_main_thread(void) {
-  g_rt_main_thread = rt_tls();
-  g_rt_main_stack_low = g_rt_main_thread->stack_limit;
-  g_rt_main_stack_size = g_rt_main_thread->stack_top - g_rt_main_stack_low;
+  rt_main_thread = rt_tls();
+  rt_main_stack_low = rt_main_thread->stack_limit;
+  rt_main_stack_size = rt_main_thread->stack_top - rt_main_stack_low;
 }
 
 void rt_spin_lock(volatile int32_t* lock) {

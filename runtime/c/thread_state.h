@@ -42,12 +42,14 @@ typedef struct ThreadState {
 
 ThreadState* rt_tls(void);
 
-// rt_tls() without the call, for the main thread: it is recognised by its stack.
-extern ThreadState* g_rt_main_thread;
-extern uintptr_t g_rt_main_stack_low, g_rt_main_stack_size;
+// rt_tls() without the call, for the main thread: it is recognised by its stack. Macros that
+// programs expand read these, so their names stay clear of the g_ that programs' globals begin
+// with.
+extern ThreadState* rt_main_thread;
+extern uintptr_t rt_main_stack_low, rt_main_stack_size;
 #define RT_STACK_POSITION() ((uintptr_t)__builtin_frame_address(0))
 #define RT_THREAD() \
-  (RT_STACK_POSITION() - g_rt_main_stack_low < g_rt_main_stack_size ? g_rt_main_thread : rt_tls())
+  (RT_STACK_POSITION() - rt_main_stack_low < rt_main_stack_size ? rt_main_thread : rt_tls())
 
 // A try statement reads:
 //
@@ -83,3 +85,24 @@ static inline void rt_trace_pop(void) {
   ThreadState* thread = RT_THREAD();
   if (thread->trace_depth > 0) thread->trace_depth--;
 }
+
+#ifdef __TINYC__
+// tcc inlines nothing, so there the two are macros.
+#define rt_trace_push(name, line)                                            \
+  ({                                                                         \
+    ThreadState* rt_thread_ = RT_THREAD();                                   \
+    if (RT_STACK_POSITION() < rt_thread_->stack_limit) rt_stack_exhausted(); \
+    const int32_t rt_depth_ = rt_thread_->trace_depth++;                     \
+    if (rt_depth_ < kMaxTraceDepth) {                                        \
+      rt_thread_->trace_name[rt_depth_] = (name);                            \
+      rt_thread_->trace_line[rt_depth_] = (line);                            \
+    }                                                                        \
+    rt_depth_ + 1;                                                           \
+  })
+
+#define rt_trace_pop()                                          \
+  do {                                                          \
+    ThreadState* rt_thread_ = RT_THREAD();                      \
+    if (rt_thread_->trace_depth > 0) rt_thread_->trace_depth--; \
+  } while (0)
+#endif

@@ -118,6 +118,22 @@ static inline Val v_obj(Obj* o) {
   return v;
 }
 
+#ifdef __TINYC__
+// tcc inlines nothing, so there these are macros. Each evaluates its operand once.
+#define RT_MAKE_VAL(tag, member, value) \
+  ({                                    \
+    Val rt_made_;                       \
+    rt_made_.member = (value);          \
+    rt_made_.t = (tag);                 \
+    rt_made_;                           \
+  })
+#define v_null() RT_MAKE_VAL(V_NULL, i, 0)
+#define v_int(n) RT_MAKE_VAL(V_INT, i, (int64_t)(n))
+#define v_float(x) RT_MAKE_VAL(V_FLOAT, f, (double)(x))
+#define v_bool(b) RT_MAKE_VAL(V_BOOL, i, (int64_t)((b) != 0))
+#define v_obj(object) RT_MAKE_VAL(V_OBJ, o, (object))
+#endif
+
 Val v_str(const char* text);      // a copy of the text
 Val v_str_lit(const char* text);  // the copy that all short literals of this text share
 Val v_arr(void);                  // without storage
