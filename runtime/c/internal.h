@@ -36,6 +36,21 @@
 #define RT_LOW_BYTES 0x0101010101010101u
 #define RT_HIGH_BITS 0x8080808080808080u
 
+// Sets `word` to the bytes of a name shorter than a word, and zeros after them, and tells whether
+// it could: not for a longer or empty name, or one that cannot be read a word at a time. A macro,
+// because tcc would call a function.
+#define RT_SHORT_NAME(name, word)                                              \
+  ({                                                                           \
+    bool rt_short_ = false;                                                    \
+    if (RT_WORD_READABLE(name)) {                                              \
+      RT_LOAD_WORD(word, name);                                                \
+      const uint64_t rt_zeros_ = ((word)-RT_LOW_BYTES) & ~(word)&RT_HIGH_BITS; \
+      (word) &= rt_zeros_ ^ (rt_zeros_ - 1);                                   \
+      rt_short_ = rt_zeros_ && (word);                                         \
+    }                                                                          \
+    rt_short_;                                                                 \
+  })
+
 // Names are short and mostly differ at once, where a call of strcmp costs more than it saves. They
 // are compared a word at a time, up to the word that holds the end of `a`.
 static inline bool rt_same_name(const char* a, const char* b) {

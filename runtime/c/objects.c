@@ -41,7 +41,18 @@ void* rt_obj_new_extended(int cls, size_t size) {
 
 Obj* rt_obj_new(int cls) { return rt_obj_new_extended(cls, sizeof(Obj)); }
 
+// A field's name lies in a block of whole words, padded with zeros, so that a short one can be read
+// and compared as one word.
 static int rt_obj_field_index(const Obj* o, const char* name) {
+  uint64_t wanted;
+  if (RT_SHORT_NAME(name, wanted)) {
+    for (int i = 0; i < o->n; i++) {
+      uint64_t candidate;
+      RT_LOAD_WORD(candidate, o->fields[i].name);
+      if (candidate == wanted) return i;
+    }
+    return -1;
+  }
   for (int i = 0; i < o->n; i++) {
     const char* candidate = o->fields[i].name;
     if (candidate[0] == name[0] && rt_same_name(candidate, name)) return i;
@@ -55,8 +66,9 @@ static ObjField* add_field(Obj* o, const char* name) {
     o->cap *= 2;
   }
   ObjField* field = o->fields + o->n;
-  const size_t size = strlen(name) + 1;
-  field->name = memcpy(rt_alloc(size), name, size);
+  const size_t size = strlen(name) + 1, words = (size + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+  field->name = memset(rt_alloc(words * sizeof(uint64_t)), 0, words * sizeof(uint64_t));
+  memcpy(field->name, name, size);
   o->n++;
   return field;
 }
@@ -150,12 +162,16 @@ Val rt_new(const char* cls, Val* args, int n) {
 }
 
 // find_method, remembered for each thread. The name may lie in a buffer that has changed since, so
-// the text is compared again unless it is the very name in the table.
+// its text is compared again, unless it is the table's own: as a word, when it is short.
 static const Method* find_method_cached(ThreadState* thread, int* cls, const char* name) {
-  MethodCacheEntry* entry =
-      thread->methods + ((uintptr_t)name / sizeof(void*) + (uint32_t)*cls) % kMethodCacheSize;
+  // A mask rather than a remainder, which tcc would divide for.
+  MethodCacheEntry* entry = thread->methods + (((uintptr_t)name / sizeof(void*) + (uint32_t)*cls) &
+                                               (kMethodCacheSize - 1));
+  uint64_t word = 0;
   if (entry->name == name && entry->cls == *cls && entry->classes == g_cls_n &&
-      (entry->method->name == name || rt_same_name(entry->method->name, name))) {
+      (entry->method->name == name ||
+       (RT_SHORT_NAME(name, word) ? word == entry->word
+                                  : rt_same_name(entry->method->name, name)))) {
     *cls = entry->owner;
     return entry->method;
   }
@@ -163,6 +179,7 @@ static const Method* find_method_cached(ThreadState* thread, int* cls, const cha
   const Method* method = find_method(cls, name);
   if (method) {
     entry->name = name;
+    entry->word = RT_SHORT_NAME(name, word) ? word : 0;
     entry->method = method;
     entry->cls = cls_searched;
     entry->owner = *cls;

@@ -199,7 +199,7 @@ Val v_str_lit(const char* text) {
   Val v;
   v.t = V_STR;
   if (!text) text = "";
-  LiteralPlace* place = g_rt_literal_places + (uintptr_t)text / 2 % kLiteralPlaces;
+  LiteralPlace* place = g_rt_literal_places + ((uintptr_t)text / 2 & (kLiteralPlaces - 1));
   char* entry = place->entry;
   if (place->literal == text && entry && rt_same_name(entry, text)) {
     v.s = entry;

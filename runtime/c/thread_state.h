@@ -10,8 +10,10 @@ enum { kMaxTryDepth = 64, kMaxTraceDepth = 128, kErrorKindSize = 128, kErrorMess
 enum { kMethodCacheSize = 64 };
 
 // The method that a call of `name` on an instance of `cls` found, while `classes` were registered.
+// `word` holds the text of a short name as it was then, and is 0 for a longer one.
 typedef struct MethodCacheEntry {
   const char* name;
+  uint64_t word;
   const struct Method* method;
   int32_t cls, owner, classes;
 } MethodCacheEntry;
