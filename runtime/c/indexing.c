@@ -7,7 +7,12 @@ Val rt_index_any(Val c, Val index) {
   const char* text = rt_text_of(&c);
   const TextHead* head = RT_HEAD(text);
   int64_t i = RT_AS_INT(index);
-  if (head->ascii && i >= 0 && i < head->size) return rt_string_of(text + i, 1);
+  if (head->ascii && i >= 0 && i < head->size) {
+    Val v;
+    v.t = V_STR;
+    v.s = g_rt_tiny_texts[(uint8_t)text[i]].text;
+    return v;
+  }
   if (i < 0) i += rt_utf8_count(text);
   int size = 0;
   const char* character = rt_utf8_char_at(text, i, &size);

@@ -136,6 +136,20 @@ Val rt_string_joined(const char* a, const char* b);
 void rt_string_free(char* text);
 uint32_t rt_hash_bytes(const char* bytes, size_t size);
 
+// The texts of the ASCII characters, each of one character but the first, which is empty.
+typedef struct TinyText {
+  TextHead head;
+  char text[2];
+} TinyText;
+
+enum { kAsciiCount = 128 };
+extern TinyText g_rt_tiny_texts[kAsciiCount];
+
+#ifdef __TINYC__
+// tcc would call the function. `v` is read more than once.
+#define rt_text_of(v) ((v)->t == V_STR && (v)->s ? (v)->s : g_rt_tiny_texts[0].text)
+#endif
+
 // memory.c
 extern int64_t g_rt_allocs, g_rt_frees, g_rt_bytes, g_rt_peak, g_rt_leak_live;
 extern Arr* g_rt_arr_head;

@@ -6,7 +6,7 @@
 // handles the same characters and words over and over from growing all the while.
 #include "runtime/c/internal.h"
 
-enum { kMaxShortText = kMaxArenaBlock / 4, kMaxTextSize = INT32_MAX - 64, kAsciiCount = 128 };
+enum { kMaxShortText = kMaxArenaBlock / 4, kMaxTextSize = INT32_MAX - 64 };
 enum { kRecentTexts = 1 << 16, kRecentWays = 4 };
 enum { kInternBuckets = 128, kMaxInterned = 4096, kMaxInternedSize = 64 };
 
@@ -25,11 +25,6 @@ int64_t g_rt_intern_n;
 // Threads may overwrite each other's entries, which only costs them some sharing.
 static char* volatile g_rt_recent_texts[kRecentTexts];
 
-typedef struct TinyText {
-  TextHead head;
-  char text[2];
-} TinyText;
-
 // The text of each ASCII character, after the empty one.
 #define TINY_1(c)                                    \
   {                                                  \
@@ -38,9 +33,9 @@ typedef struct TinyText {
 #define TINY_4(c) TINY_1(c), TINY_1((c) + 1), TINY_1((c) + 2), TINY_1((c) + 3)
 #define TINY_16(c) TINY_4(c), TINY_4((c) + 4), TINY_4((c) + 8), TINY_4((c) + 12)
 #define TINY_64(c) TINY_16(c), TINY_16((c) + 16), TINY_16((c) + 32), TINY_16((c) + 48)
-static TinyText g_rt_tiny_texts[kAsciiCount] = {TINY_64(0), TINY_64(64)};
+TinyText g_rt_tiny_texts[kAsciiCount] = {TINY_64(0), TINY_64(64)};
 
-const char* rt_text_of(const Val* v) {
+const char*(rt_text_of)(const Val* v) {
   return v->t == V_STR && v->s ? v->s : g_rt_tiny_texts[0].text;
 }
 
@@ -201,7 +196,9 @@ Val v_str_lit(const char* text) {
   if (!text) text = "";
   LiteralPlace* place = g_rt_literal_places + ((uintptr_t)text / 2 & (kLiteralPlaces - 1));
   char* entry = place->entry;
-  if (place->literal == text && entry && rt_same_name(entry, text)) {
+  // The first two bytes settle the shortest, without a call of rt_same_name where tcc compiles.
+  if (place->literal == text && entry && entry[0] == text[0] &&
+      (!text[0] || (entry[1] == text[1] && (!text[1] || rt_same_name(entry + 2, text + 2))))) {
     v.s = entry;
     return v;
   }
