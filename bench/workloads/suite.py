@@ -9,7 +9,7 @@ from measure import PYTHON, Row, compare, measure
 SCRIPTS = sorted(Path(__file__).parent.glob("*.orvik"))
 
 # The bounds on a time over CPython's: for each workload, and for their geometric mean.
-BOUNDS = {"gcc": (1.5, 0.5), "tcc64": (None, 2.5), "lua": (None, None)}
+BOUNDS = {"gcc": (0.5, 0.5), "tcc64": (2, 1.4), "lua": (None, None)}
 
 
 def costs_of(script):
@@ -35,3 +35,6 @@ def rows():
         yield from table
         mean = geometric_mean(row.value for row in table)
         yield Row(f"geometric mean: {way} / CPython", mean, at_most=overall)
+    # A program built with an optimising compiler should not trail the same algorithm in Lua.
+    for name, cost in costs.items():
+        yield compare(f"{name}: gcc / Lua", cost["gcc"], cost["lua"], at_most=1)
