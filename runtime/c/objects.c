@@ -162,24 +162,33 @@ Val rt_new(const char* cls, Val* args, int n) {
 }
 
 // find_method, remembered for each thread. The name may lie in a buffer that has changed since, so
-// its text is compared again, unless it is the table's own: as a word, when it is short.
+// its text is compared again, unless it is the table's own. A short one is compared as the word it
+// began, bytes after its end and all: they too stay the same in a literal.
 static const Method* find_method_cached(ThreadState* thread, int* cls, const char* name) {
   // A mask rather than a remainder, which tcc would divide for.
   MethodCacheEntry* entry = thread->methods + (((uintptr_t)name / sizeof(void*) + (uint32_t)*cls) &
                                                (kMethodCacheSize - 1));
   uint64_t word = 0;
-  if (entry->name == name && entry->cls == *cls && entry->classes == g_cls_n &&
-      (entry->method->name == name ||
-       (RT_SHORT_NAME(name, word) ? word == entry->word
-                                  : rt_same_name(entry->method->name, name)))) {
-    *cls = entry->owner;
-    return entry->method;
+  if (entry->name == name && entry->cls == *cls && entry->classes == g_cls_n) {
+    bool same = entry->method->name == name;
+    if (!same && entry->word) {
+      if (RT_WORD_READABLE(name)) RT_LOAD_WORD(word, name);
+      same = word == entry->word;
+    } else if (!same) {
+      same = rt_same_name(entry->method->name, name);
+    }
+    if (same) {
+      *cls = entry->owner;
+      return entry->method;
+    }
   }
   const int cls_searched = *cls;
   const Method* method = find_method(cls, name);
   if (method) {
+    word = 0;
+    if (RT_WORD_READABLE(name)) RT_LOAD_WORD(word, name);
     entry->name = name;
-    entry->word = RT_SHORT_NAME(name, word) ? word : 0;
+    entry->word = (word - RT_LOW_BYTES) & ~word & RT_HIGH_BITS ? word : 0;
     entry->method = method;
     entry->cls = cls_searched;
     entry->owner = *cls;

@@ -10,7 +10,8 @@ enum { kMaxTryDepth = 64, kMaxTraceDepth = 128, kErrorKindSize = 128, kErrorMess
 enum { kMethodCacheSize = 64 };
 
 // The method that a call of `name` on an instance of `cls` found, while `classes` were registered.
-// `word` holds the text of a short name as it was then, and is 0 for a longer one.
+// `word` holds the first word at `name` as it was then, when the name ends in it, and is 0
+// otherwise.
 typedef struct MethodCacheEntry {
   const char* name;
   uint64_t word;
