@@ -10,7 +10,7 @@ Val rt_index_any(Val c, Val index) {
   if (head->ascii && i >= 0 && i < head->size) {
     Val v;
     v.t = V_STR;
-    v.s = g_rt_tiny_texts[(uint8_t)text[i]].text;
+    v.s = rt_tiny_texts[(uint8_t)text[i]].text;
     return v;
   }
   if (i < 0) i += rt_utf8_count(text);

@@ -30,8 +30,10 @@
 #endif
 #ifdef __TINYC__
 #define RT_LOAD_WORD(word, p) ((word) = *(const uint64_t*)(const void*)(p))
+#define RT_STORE_WORD(p, word) (*(uint64_t*)(void*)(p) = (word))
 #else
 #define RT_LOAD_WORD(word, p) memcpy(&(word), (p), sizeof(uint64_t))
+#define RT_STORE_WORD(p, word) memcpy((p), &(word), sizeof(uint64_t))
 #endif
 #define RT_LOW_BYTES 0x0101010101010101u
 #define RT_HIGH_BITS 0x8080808080808080u
@@ -142,12 +144,13 @@ typedef struct TinyText {
   char text[2];
 } TinyText;
 
+// Not named as a global, because code that follows the runtime may expand rt_text_of.
 enum { kAsciiCount = 128 };
-extern TinyText g_rt_tiny_texts[kAsciiCount];
+extern TinyText rt_tiny_texts[kAsciiCount];
 
 #ifdef __TINYC__
 // tcc would call the function. `v` is read more than once.
-#define rt_text_of(v) ((v)->t == V_STR && (v)->s ? (v)->s : g_rt_tiny_texts[0].text)
+#define rt_text_of(v) ((v)->t == V_STR && (v)->s ? (v)->s : rt_tiny_texts[0].text)
 #endif
 
 // memory.c

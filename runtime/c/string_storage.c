@@ -33,10 +33,10 @@ static char* volatile g_rt_recent_texts[kRecentTexts];
 #define TINY_4(c) TINY_1(c), TINY_1((c) + 1), TINY_1((c) + 2), TINY_1((c) + 3)
 #define TINY_16(c) TINY_4(c), TINY_4((c) + 4), TINY_4((c) + 8), TINY_4((c) + 12)
 #define TINY_64(c) TINY_16(c), TINY_16((c) + 16), TINY_16((c) + 32), TINY_16((c) + 48)
-TinyText g_rt_tiny_texts[kAsciiCount] = {TINY_64(0), TINY_64(64)};
+TinyText rt_tiny_texts[kAsciiCount] = {TINY_64(0), TINY_64(64)};
 
 const char*(rt_text_of)(const Val* v) {
-  return v->t == V_STR && v->s ? v->s : g_rt_tiny_texts[0].text;
+  return v->t == V_STR && v->s ? v->s : rt_tiny_texts[0].text;
 }
 
 // FNV-1a
@@ -99,9 +99,9 @@ Val rt_string_of(const char* bytes, size_t size) {
   Val v;
   v.t = V_STR;
   if (size == 0) {
-    v.s = g_rt_tiny_texts[0].text;
+    v.s = rt_tiny_texts[0].text;
   } else if (size == 1 && (uint8_t)bytes[0] < kAsciiCount) {
-    v.s = g_rt_tiny_texts[(uint8_t)bytes[0]].text;
+    v.s = rt_tiny_texts[(uint8_t)bytes[0]].text;
   } else if (IS_SHORT(size)) {
     v.s = shared_short_text(bytes, size);
   } else {
@@ -110,13 +110,30 @@ Val rt_string_of(const char* bytes, size_t size) {
   return v;
 }
 
+// Copies a short text a word at a time, as far as the reads stay on its page, for a call of memcpy
+// would cost more. The words may carry up to seven bytes past its end, which `to` must have room
+// for.
+static void copy_short_text(char* to, const char* from, size_t size) {
+  size_t done = 0;
+  for (; done < size && RT_WORD_READABLE(from + done); done += sizeof(uint64_t)) {
+    uint64_t word;
+    RT_LOAD_WORD(word, from + done);
+    RT_STORE_WORD(to + done, word);
+  }
+  for (; done < size; done++) to[done] = from[done];
+}
+
 Val rt_string_joined(const char* a, const char* b) {
   const size_t a_size = RT_HEAD(a)->size, size = a_size + RT_HEAD(b)->size;
-  char room[kMaxShortText + 1];
-  char* text = IS_SHORT(size) ? room : allocate_text(size);
+  if (IS_SHORT(size)) {
+    char room[kMaxShortText + sizeof(uint64_t)];
+    copy_short_text(room, a, a_size);
+    copy_short_text(room + a_size, b, size - a_size);
+    return rt_string_of(room, size);
+  }
+  char* text = allocate_text(size);
   memcpy(text, a, a_size);
   memcpy(text + a_size, b, size - a_size);
-  if (text == room) return rt_string_of(room, size);
   RT_HEAD(text)->ascii = RT_HEAD(a)->ascii && RT_HEAD(b)->ascii;
   Val v;
   v.t = V_STR;
@@ -206,8 +223,7 @@ Val v_str_lit(const char* text) {
   v.s = interned(text, &size);
   // The entry still counts, but a text of one character shares the one that indexing hands out,
   // so that comparing the two takes no look at their bytes.
-  if (v.s && size <= 1 && (uint8_t)v.s[0] < kAsciiCount)
-    v.s = g_rt_tiny_texts[(uint8_t)v.s[0]].text;
+  if (v.s && size <= 1 && (uint8_t)v.s[0] < kAsciiCount) v.s = rt_tiny_texts[(uint8_t)v.s[0]].text;
   if (v.s) {
     place->entry = v.s;
     place->literal = text;
