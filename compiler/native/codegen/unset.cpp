@@ -1,5 +1,7 @@
 #include "compiler/native/codegen/unset.h"
 
+#include "compiler/native/codegen/unset_tracked.h"
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -18,6 +20,10 @@ bool has(std::span<const Word> bits, size_t i) {
   return bits[i / kBitsPerWord] >> (i % kBitsPerWord) & 1;
 }
 void put(Bits bits, size_t i) { bits[i / kBitsPerWord] |= Word{1} << (i % kBitsPerWord); }
+// Of a variable that may not be followed.
+void put_bit(Bits bits, uint32_t bit) {
+  if (bit != kNone) put(bits, bit);
+}
 
 // Merges `from` into `into` by `op`, and tells whether that changed it.
 template <typename Op>
@@ -33,13 +39,13 @@ bool merge(Bits into, std::span<const Word> from, Op op) {
 
 }  // namespace
 
-// Scans one function after another. A set of bits holds those of the function's own variables,
-// and for a function other than the top level, then those of the shared globals: the globals that
-// such functions read.
+// Scans one function after another. A set of bits holds those of the function's own variables that
+// are followed, and for a function other than the top level, then those of the shared globals.
 class FunctionScan {
  public:
-  FunctionScan(const Program& program, UnsetReads& reads) : program_(program), reads_(reads) {
-    find_shared_globals();
+  FunctionScan(const Program& program, UnsetReads& reads)
+      : program_(program), reads_(reads), tracked_(program) {
+    shared_words_ = words_for(tracked_.shared().size());
     unset_on_entry_.resize(program.functions.size() * shared_words_);
     block_of_label_.resize(program.labels.size(), kNone);
     is_pending_.resize(program.functions.size());
@@ -62,21 +68,6 @@ class FunctionScan {
  private:
   using Successors = std::array<uint32_t, 2>;
 
-  void find_shared_globals() {
-    shared_index_.resize(program_.variables.size(), kNone);
-    for (uint32_t f = 0; f < program_.functions.size(); ++f) {
-      if (f == program_.main) continue;
-      for (const Row& row : program_.rows_of(program_.functions[f])) {
-        for (const VariableId id : program_.operands_of(row)) {
-          if (!program_.variables[id].is_global || shared_index_[id] != kNone) continue;
-          shared_index_[id] = static_cast<uint32_t>(shared_.size());
-          shared_.push_back(id);
-        }
-      }
-    }
-    shared_words_ = words_for(shared_.size());
-  }
-
   void pend(uint32_t function) {
     if (is_pending_[function]) return;
     is_pending_[function] = true;
@@ -90,8 +81,9 @@ class FunctionScan {
   void scan(uint32_t index) {
     function_ = &program_.functions[index];
     is_main_ = index == program_.main;
-    locals_ = function_->end_variable - function_->first_variable;
-    words_ = words_for(locals_ + (is_main_ ? 0 : shared_.size()));
+    locals_ = tracked_.local_count(index);
+    words_ = words_for(locals_ + (is_main_ ? 0 : tracked_.shared().size()));
+    if (words_ == 0) return;
     find_blocks();
     if (is_main_) find_globals_of_main();
     flow(index);
@@ -110,24 +102,14 @@ class FunctionScan {
 
   uint32_t bit_of(VariableId id) const {
     if (id >= function_->first_variable && id < function_->end_variable) {
-      return id - function_->first_variable;
+      return tracked_.local_bit(id);
     }
-    const uint32_t shared = shared_index_[id];
+    const uint32_t shared = tracked_.shared_index(id);
     return shared == kNone || is_main_ ? kNone : locals_ + shared;
   }
-  uint32_t shared_bit(size_t shared) const { return bit_of(shared_[shared]); }
+  uint32_t shared_bit(size_t shared) const { return bit_of(tracked_.shared()[shared]); }
 
-  const AsmLine* assembly(const Row& row) const {
-    return row.kind == RowKind::kAssembly ? &program_.assembly[row.subject] : nullptr;
-  }
-
-  bool ends_block(const Row& row) const {
-    if (const AsmLine* line = assembly(row)) {
-      return line->is_jump() || line->form == AsmForm::kRet;
-    }
-    return row.kind == RowKind::kJump || row.kind == RowKind::kJumpIfFalse ||
-           row.kind == RowKind::kReturn;
-  }
+  const AsmLine* assembly(const Row& row) const { return assembly_of(program_, row); }
 
   // The function that the row calls, or kNone.
   uint32_t callee(const Row& row) const {
@@ -140,7 +122,9 @@ class FunctionScan {
     starts_.clear();
     const std::span<const Row> all = rows();
     for (uint32_t i = 0; i < all.size(); ++i) {
-      if (i == 0 || all[i].kind == RowKind::kLabel || ends_block(all[i - 1])) starts_.push_back(i);
+      const bool starts =
+          i == 0 || all[i].kind == RowKind::kLabel || ends_block(program_, all[i - 1]);
+      if (starts) starts_.push_back(i);
       if (all[i].kind == RowKind::kLabel) {
         block_of_label_[all[i].subject] = static_cast<uint32_t>(starts_.size() - 1);
       }
@@ -153,7 +137,7 @@ class FunctionScan {
   void find_globals_of_main() {
     globals_of_main_.assign(words_, 0);
     for (VariableId id = function_->first_variable; id < function_->end_variable; ++id) {
-      if (program_.variables[id].is_global) put(globals_of_main_, bit_of(id));
+      if (program_.variables[id].is_global) put_bit(globals_of_main_, bit_of(id));
     }
   }
 
@@ -180,12 +164,12 @@ class FunctionScan {
   // What is stored where the function starts: `certain` on every path, `possible` on some.
   void enter(uint32_t index, Bits certain, Bits possible) {
     std::ranges::fill(certain, 0);
-    for (const VariableId parameter : function_->params) put(certain, bit_of(parameter));
-    if (function_->zero != kNone) put(certain, bit_of(function_->zero));
+    for (const VariableId parameter : function_->params) put_bit(certain, bit_of(parameter));
+    if (function_->zero != kNone) put_bit(certain, bit_of(function_->zero));
     std::ranges::copy(certain, possible.begin());
     if (is_main_) return;
     const Bits unset = unset_on_entry(index);
-    for (size_t s = 0; s < shared_.size(); ++s) {
+    for (size_t s = 0; s < tracked_.shared().size(); ++s) {
       put(possible, shared_bit(s));
       if (!has(unset, s)) put(certain, shared_bit(s));
     }
@@ -270,7 +254,7 @@ class FunctionScan {
   void pass_unset(uint32_t called, std::span<const Word> certain) {
     const Bits unset = unset_on_entry(called);
     bool grew = false;
-    for (size_t s = 0; s < shared_.size(); ++s) {
+    for (size_t s = 0; s < tracked_.shared().size(); ++s) {
       if (has(certain, shared_bit(s)) || has(unset, s)) continue;
       put(unset, s);
       grew = true;
@@ -280,8 +264,7 @@ class FunctionScan {
 
   const Program& program_;
   UnsetReads& reads_;
-  std::vector<uint32_t> shared_index_;  // By variable: its number among the shared, or kNone.
-  std::vector<VariableId> shared_;      // By that number.
+  const TrackedVariables tracked_;
   size_t shared_words_ = 0;
   std::vector<Word> unset_on_entry_;  // By function, those of the shared that may be unset.
   std::vector<uint32_t> block_of_label_;
