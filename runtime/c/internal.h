@@ -107,7 +107,10 @@ enum { kMaxArenaBlock = 0 };
 enum { kMaxArenaBlock = 256 };
 #endif
 
-// string_storage.c. A string's text is preceded by what is known about it.
+// string_storage.c. A string's text is preceded by what is known about it. A short one lies in the
+// arena, and equal short texts may be shared.
+enum { kMaxShortText = kMaxArenaBlock / 4 };
+
 typedef struct TextHead {
   uint32_t size;            // in bytes
   volatile uint32_t chars;  // 0 until counted

@@ -6,7 +6,7 @@
 // handles the same characters and words over and over from growing all the while.
 #include "runtime/c/internal.h"
 
-enum { kMaxShortText = kMaxArenaBlock / 4, kMaxTextSize = INT32_MAX - 64 };
+enum { kMaxTextSize = INT32_MAX - 64 };
 enum { kRecentTexts = 1 << 16, kRecentWays = 4 };
 enum { kInternBuckets = 128, kMaxInterned = 4096, kMaxInternedSize = 64 };
 

@@ -85,13 +85,18 @@ Val rtmi_trim(Val text) {
   return rt_string_of(start, end - start);
 }
 
-// Moves the letters of the ASCII alphabet that begins at `from` to the one that begins at `to`.
+// Moves the letters of the ASCII alphabet that begins at `from` to the one that begins at `to`. A
+// short result is made as other short texts are, so that it may be shared.
 static Val change_case(const char* text, char from, char to) {
-  Val changed = rt_string_new(RT_HEAD(text)->size);
-  for (char* out = changed.s; *text; text++) {
-    *out++ = (char)(*text >= from && *text <= from + ('z' - 'a') ? *text - from + to : *text);
+  const size_t size = RT_HEAD(text)->size;
+  char room[kMaxShortText + 1];
+  const Val changed = size <= kMaxShortText ? v_null() : rt_string_new(size);
+  char* out = changed.t == V_STR ? changed.s : room;
+  for (size_t i = 0; i < size; i++) {
+    const char c = text[i];
+    out[i] = (char)(c >= from && c <= from + ('z' - 'a') ? c - from + to : c);
   }
-  return changed;
+  return changed.t == V_STR ? changed : rt_string_of(room, size);
 }
 
 Val rt_upper(Val text) { return change_case(rt_text_of(&text), 'a', 'A'); }

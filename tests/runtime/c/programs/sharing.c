@@ -1,5 +1,5 @@
 // What the runtime shares unseen: a box once its block is over and no closure has it, and short
-// texts.
+// texts, however they were made.
 #include "program.h"
 
 static Val read_captured(void* env, Val* args) { return *((Val**)env)[0]; }
@@ -64,5 +64,10 @@ int main(int argc, char** argv) {
   Val numbers = rt_dict_new();
   for (int i = 0; i < 300000; i++) rt_dict_set(numbers, rt_add(S("n"), rt_tostr(I(i))), I(i));
   SHOW(rt_len(numbers), rt_getattr(numbers, "n123456"));  // expect: [300000, 123456]
+
+  // Changing the case of a short text makes no new copy of the result.
+  Val lowered = rt_lower(S("Word")), raised = rt_upper(S("word"));
+  SHOW(lowered, I(lowered.s == rt_lower(S("WORD")).s));  // expect: ['word', 1]
+  SHOW(raised, I(raised.s == rt_upper(S("WoRd")).s));    // expect: ['WORD', 1]
   return 0;
 }
