@@ -23,7 +23,16 @@ int64_t g_rt_intern_n;
 
 // A text lies in one of the few entries beside that of its hash, until a newer one takes its place.
 // Threads may overwrite each other's entries, which only costs them some sharing.
-static char* volatile g_rt_recent_texts[kRecentTexts];
+//
+// An entry holds the text's address, and above it as much of the hash as the address leaves room
+// for: the top 16 bits of a 64-bit address are free, and a 32-bit one leaves a whole word. So a
+// lookup reads the text only of an entry that matches its hash. A 32-bit process may read the two
+// words of an entry from different writers, which the check of the text also catches.
+static volatile uint64_t g_rt_recent_texts[kRecentTexts];
+
+#define TAG_SHIFT (UINTPTR_MAX > 0xFFFFFFFFu ? 48 : 32)
+#define TEXT_BITS ((((uint64_t)1) << TAG_SHIFT) - 1)
+#define TAG_OF(hash) ((uint64_t)((hash) >> (TAG_SHIFT - 32)) << TAG_SHIFT)
 
 // The text of each ASCII character, after the empty one.
 #define TINY_1(c)                                    \
@@ -72,20 +81,27 @@ static char* allocate_text(size_t size) {
 
 static char* shared_short_text(const char* bytes, size_t size) {
   const uint32_t hash = rt_hash_bytes(bytes, size), home = hash % kRecentTexts;
+  const uint64_t tag = TAG_OF(hash);
   uint32_t replaced = home ^ (hash / kRecentTexts % kRecentWays);
   for (uint32_t way = 0; way < kRecentWays; way++) {
-    char* text = g_rt_recent_texts[home ^ way];
+    const uint64_t entry = g_rt_recent_texts[home ^ way];
+    char* text = (char*)(uintptr_t)(entry & TEXT_BITS);
     if (!text) {
       replaced = home ^ way;
       break;
     }
-    const TextHead* head = RT_HEAD(text);
-    if (head->hash == hash && head->size == size && memcmp(text, bytes, size) == 0) return text;
+    if ((entry & ~TEXT_BITS) == tag && RT_HEAD(text)->size == size &&
+        memcmp(text, bytes, size) == 0) {
+      return text;
+    }
   }
   char* text = memcpy(allocate_text(size), bytes, size);
   RT_HEAD(text)->hash = hash;
   RT_PUBLISH();
-  return g_rt_recent_texts[replaced] = text;
+  // No system yet gives a program an address that reaches the tag, but such a text would simply
+  // not be remembered.
+  if (!((uintptr_t)text & ~TEXT_BITS)) g_rt_recent_texts[replaced] = tag | (uintptr_t)text;
+  return text;
 }
 
 Val rt_string_new(size_t size) {
