@@ -90,18 +90,32 @@ static Val* next_candidate(const Arr* d, uint32_t hash, uint32_t* at) {
   }
 }
 
-Val* rt_dict_find(const Arr* d, const Val* key) {
-  if (!d->index || (d->index->large_keys == kLargeInt && large_kind(key) == kLargeFloat)) {
-    for (int64_t k = 0; k + 1 < d->n; k += 2) {
-      if (rt_same_key(d->items + k, key)) return d->items + k + 1;
-    }
-    return NULL;
+RT_NOINLINE static Val* scan_for_key(const Arr* d, const Val* key) {
+  for (int64_t k = 0; k + 1 < d->n; k += 2) {
+    if (rt_same_key(d->items + k, key)) return d->items + k + 1;
   }
-  const uint32_t hash = hash_key(d->index, key);
-  uint32_t at = hash;
-  Val* value = next_candidate(d, hash, &at);
-  while (value && !rt_same_key(value - 1, key)) value = next_candidate(d, hash, &at);
-  return value;
+  return NULL;
+}
+
+// The probe is spelt out, as tcc would make calls of its steps. A key with the tag and the payload
+// of the one sought is that key: NaN and modules, which are not even equal to themselves, have no
+// cells.
+Val* rt_dict_find(const Arr* d, const Val* key) {
+  const DictIndex* index = d->index;
+  if (!index || (index->large_keys == kLargeInt && large_kind(key) == kLargeFloat)) {
+    return scan_for_key(d, key);
+  }
+  const TextHead* head = key->t == V_STR && key->s ? RT_HEAD(key->s) : NULL;
+  const uint32_t hash = head && head->hash ? head->hash : hash_key(index, key);
+  for (uint32_t at = hash;; at++) {
+    const IndexCell* cell = index->cells + (at & index->mask);
+    if (!cell->value_slot) return NULL;
+    Val* stored = d->items + cell->value_slot - 1;
+    if (cell->hash == hash &&
+        ((stored->t == key->t && stored->i == key->i) || rt_same_key(stored, key))) {
+      return stored + 1;
+    }
+  }
 }
 
 static bool key_is_named(const Val* key, const char* name) {
