@@ -65,6 +65,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 300000; i++) rt_dict_set(numbers, rt_add(S("n"), rt_tostr(I(i))), I(i));
   SHOW(rt_len(numbers), rt_getattr(numbers, "n123456"));  // expect: [300000, 123456]
 
+  // A key written as a literal and an equal one made as the program runs find each other's entries,
+  // in a dict large enough to be hashed.
+  Val animals = rt_dict_of(8, S("ant"), I(1), S("bee"), I(2), S("cat"), I(3), S("dog"), I(4),
+                           S("eel"), I(5), S("fox"), I(6), S("gnu"), I(7), S("hen"), I(8));
+  rt_dict_set(animals, rt_add(S("o"), S("wl")), I(9));
+  SHOW(rt_dict_get(animals, rt_lower(S("GNU"))), rt_dict_get(animals, S("owl")));  // expect: [7, 9]
+
   // Changing the case of a short text makes no new copy of the result.
   Val lowered = rt_lower(S("Word")), raised = rt_upper(S("word"));
   SHOW(lowered, I(lowered.s == rt_lower(S("WORD")).s));  // expect: ['word', 1]
