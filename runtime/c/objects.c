@@ -43,19 +43,22 @@ Obj* rt_obj_new(int cls) { return rt_obj_new_extended(cls, sizeof(Obj)); }
 
 // A field's name lies in a block of whole words, padded with zeros, so that a short one can be read
 // and compared as one word.
-static int rt_obj_field_index(const Obj* o, const char* name) {
-  uint64_t wanted;
-  if (RT_SHORT_NAME(name, wanted)) {
-    for (int i = 0; i < o->n; i++) {
-      uint64_t candidate;
-      RT_LOAD_WORD(candidate, o->fields[i].name);
-      if (candidate == wanted) return i;
-    }
-    return -1;
-  }
+// The search for a longer name stands apart, so that the common one needs no frame of its own.
+static RT_NOINLINE int rt_obj_long_field_index(const Obj* o, const char* name) {
   for (int i = 0; i < o->n; i++) {
     const char* candidate = o->fields[i].name;
     if (candidate[0] == name[0] && rt_same_name(candidate, name)) return i;
+  }
+  return -1;
+}
+
+static int rt_obj_field_index(const Obj* o, const char* name) {
+  uint64_t wanted;
+  if (!RT_SHORT_NAME(name, wanted)) return rt_obj_long_field_index(o, name);
+  for (int i = 0; i < o->n; i++) {
+    uint64_t candidate;
+    RT_LOAD_WORD(candidate, o->fields[i].name);
+    if (candidate == wanted) return i;
   }
   return -1;
 }
@@ -140,11 +143,20 @@ static Val* complete_arguments(const Method* method, int owner, Obj* self, const
   return complete;
 }
 
-static Val invoke(const Method* method, int owner, Obj* self, Val* args, int n) {
-  RT_CHECK_STACK();
-  Val* complete = n < method->nparams ? complete_arguments(method, owner, self, args, n) : args;
+// Apart from invoke, so that a call with all its arguments keeps little across the method.
+static RT_NOINLINE Val invoke_completed(const Method* method, int owner, Obj* self, const Val* args,
+                                        int n) {
+  Val* complete = complete_arguments(method, owner, self, args, n);
   const Val result = method->fn(self, complete);
-  if (complete != args) rt_release(complete, method->nparams * sizeof(Val));
+  rt_release(complete, method->nparams * sizeof(Val));
+  return result;
+}
+
+static Val invoke(ThreadState* thread, const Method* method, int owner, Obj* self, Val* args,
+                  int n) {
+  if (RT_STACK_POSITION() < thread->stack_limit) rt_stack_exhausted();
+  if (n < method->nparams) return invoke_completed(method, owner, self, args, n);
+  const Val result = method->fn(self, args);
   RT_KEEP_FRAME();
   return result;
 }
@@ -153,11 +165,12 @@ static Val invoke(const Method* method, int owner, Obj* self, Val* args, int n) 
 Val rt_new(const char* cls, Val* args, int n) {
   int owner = rt_class_find(cls);
   if (owner < 0) rt_abort("未定义的类");
-  RT_CHECK_STACK();
+  ThreadState* thread = RT_THREAD();
+  if (RT_STACK_POSITION() < thread->stack_limit) rt_stack_exhausted();
   Obj* o = rt_obj_new(owner);
   if (g_cls_tab[owner]->init) g_cls_tab[owner]->init(o);
   const Method* constructor = find_method(&owner, "__init__");
-  if (constructor) invoke(constructor, owner, o, args, n);
+  if (constructor) invoke(thread, constructor, owner, o, args, n);
   return v_obj(o);
 }
 
@@ -199,12 +212,18 @@ static const Method* find_method_cached(ThreadState* thread, int* cls, const cha
 
 static Val rt_obj_call_method(Obj* o, const char* name, Val* args, int n) {
   if (!o) rt_abort("空对象调用方法");
+  ThreadState* thread = RT_THREAD();
   int owner = o->cls;
-  const Method* method = find_method_cached(RT_THREAD(), &owner, name);
+  const Method* method = find_method_cached(thread, &owner, name);
   if (!method) rt_abort("对象无此方法");
-  rt_trace_push(method->name, 0);
-  const Val result = invoke(method, owner, o, args, n);
-  rt_trace_pop();
+  // rt_trace_push and rt_trace_pop, with the thread found once; invoke checks the stack.
+  const int32_t depth = thread->trace_depth++;
+  if (depth < kMaxTraceDepth) {
+    thread->trace_name[depth] = method->name;
+    thread->trace_line[depth] = 0;
+  }
+  const Val result = invoke(thread, method, owner, o, args, n);
+  if (thread->trace_depth > 0) thread->trace_depth--;
   return result;
 }
 
@@ -221,5 +240,5 @@ Val rt_supercall(Obj* self, const char* cls, const char* name, Val* args, int n)
   int owner = caller >= 0 ? g_cls_base[caller] : kNoClass;
   const Method* method = find_method(&owner, name);
   if (!method) rt_abort("super 未找到方法");
-  return invoke(method, owner, self, args, n);
+  return invoke(RT_THREAD(), method, owner, self, args, n);
 }

@@ -67,6 +67,7 @@ jmp_buf* rt_try_begin(void);
 #define g_err_type (rt_tls()->err_type)
 
 #define RT_NORETURN __attribute__((noreturn))
+#define RT_NOINLINE __attribute__((noinline))
 RT_NORETURN void rt_stack_exhausted(void);
 
 // `name` must outlive the call.
