@@ -52,7 +52,7 @@ static RT_NOINLINE int rt_obj_long_field_index(const Obj* o, const char* name) {
   return -1;
 }
 
-static int rt_obj_field_index(const Obj* o, const char* name) {
+static inline int rt_obj_field_index(const Obj* o, const char* name) {
   uint64_t wanted;
   if (!RT_SHORT_NAME(name, wanted)) return rt_obj_long_field_index(o, name);
   for (int i = 0; i < o->n; i++) {
@@ -152,8 +152,8 @@ static RT_NOINLINE Val invoke_completed(const Method* method, int owner, Obj* se
   return result;
 }
 
-static Val invoke(ThreadState* thread, const Method* method, int owner, Obj* self, Val* args,
-                  int n) {
+static inline Val invoke(ThreadState* thread, const Method* method, int owner, Obj* self, Val* args,
+                         int n) {
   if (RT_STACK_POSITION() < thread->stack_limit) rt_stack_exhausted();
   if (n < method->nparams) return invoke_completed(method, owner, self, args, n);
   const Val result = method->fn(self, args);
