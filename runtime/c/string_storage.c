@@ -34,10 +34,14 @@ static volatile uint64_t g_rt_recent_texts[kRecentTexts];
 #define TEXT_BITS ((((uint64_t)1) << TAG_SHIFT) - 1)
 #define TAG_OF(hash) ((uint64_t)((hash) >> (TAG_SHIFT - 32)) << TAG_SHIFT)
 
-// The text of each ASCII character, after the empty one.
-#define TINY_1(c)                                    \
-  {                                                  \
-    {(c) != 0, (c) != 0, 0, true, false}, { (c), 0 } \
+// FNV-1a
+#define HASH_BASIS 0x811c9dc5u
+#define HASH_STEP(hash, byte) (((hash) ^ (uint8_t)(byte)) * 16777619u)
+
+// The text of each ASCII character, after the empty one, with its hash.
+#define TINY_1(c)                                                                              \
+  {                                                                                            \
+    {(c) != 0, (c) != 0, (c) ? HASH_STEP(HASH_BASIS, c) : HASH_BASIS, true, false}, { (c), 0 } \
   }
 #define TINY_4(c) TINY_1(c), TINY_1((c) + 1), TINY_1((c) + 2), TINY_1((c) + 3)
 #define TINY_16(c) TINY_4(c), TINY_4((c) + 4), TINY_4((c) + 8), TINY_4((c) + 12)
@@ -48,14 +52,14 @@ const char*(rt_text_of)(const Val* v) {
   return v->t == V_STR && v->s ? v->s : rt_tiny_texts[0].text;
 }
 
-// FNV-1a
-#define HASH_BASIS 0x811c9dc5u
-#define HASH_STEP(hash, byte) (((hash) ^ (uint8_t)(byte)) * 16777619u)
-
-uint32_t rt_hash_bytes(const char* bytes, size_t size) {
-  uint32_t hash = HASH_BASIS;
+// The hash of the bytes that `hash` was made of, followed by these.
+static uint32_t hash_more(uint32_t hash, const char* bytes, size_t size) {
   for (size_t i = 0; i < size; i++) hash = HASH_STEP(hash, bytes[i]);
   return hash;
+}
+
+uint32_t rt_hash_bytes(const char* bytes, size_t size) {
+  return hash_more(HASH_BASIS, bytes, size);
 }
 
 static char* start_text(TextHead* head, size_t size, bool in_node) {
@@ -79,8 +83,8 @@ static char* allocate_text(size_t size) {
   return start_text(&node->head, size, true);
 }
 
-static char* shared_short_text(const char* bytes, size_t size) {
-  const uint32_t hash = rt_hash_bytes(bytes, size), home = hash % kRecentTexts;
+static char* shared_short_text(const char* bytes, size_t size, uint32_t hash) {
+  const uint32_t home = hash % kRecentTexts;
   const uint64_t tag = TAG_OF(hash);
   uint32_t replaced = home ^ (hash / kRecentTexts % kRecentWays);
   for (uint32_t way = 0; way < kRecentWays; way++) {
@@ -119,7 +123,7 @@ Val rt_string_of(const char* bytes, size_t size) {
   } else if (size == 1 && (uint8_t)bytes[0] < kAsciiCount) {
     v.s = rt_tiny_texts[(uint8_t)bytes[0]].text;
   } else if (IS_SHORT(size)) {
-    v.s = shared_short_text(bytes, size);
+    v.s = shared_short_text(bytes, size, rt_hash_bytes(bytes, size));
   } else {
     v.s = memcpy(allocate_text(size), bytes, size);
   }
@@ -145,7 +149,13 @@ Val rt_string_joined(const char* a, const char* b) {
     char room[kMaxShortText + sizeof(uint64_t)];
     copy_short_text(room, a, a_size);
     copy_short_text(room + a_size, b, size - a_size);
-    return rt_string_of(room, size);
+    // The hash of the first text, once known, only needs the bytes of the second.
+    const uint32_t a_hash = RT_HEAD(a)->hash;
+    if (size < 2 || !a_hash) return rt_string_of(room, size);
+    Val v;
+    v.t = V_STR;
+    v.s = shared_short_text(room, size, hash_more(a_hash, room + a_size, size - a_size));
+    return v;
   }
   char* text = allocate_text(size);
   memcpy(text, a, a_size);
