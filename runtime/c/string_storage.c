@@ -83,6 +83,27 @@ static char* allocate_text(size_t size) {
   return start_text(&node->head, size, true);
 }
 
+// Whether a text holds these bytes first. They are compared a word at a time as far as both reads
+// stay on their pages, the last word without the bytes past the end, for a call of memcmp would
+// cost more.
+static bool begins_with(const char* text, const char* bytes, size_t size) {
+  size_t done = 0;
+  for (; done < size && RT_WORD_READABLE(text + done) && RT_WORD_READABLE(bytes + done);
+       done += sizeof(uint64_t)) {
+    uint64_t x, y;
+    RT_LOAD_WORD(x, text + done);
+    RT_LOAD_WORD(y, bytes + done);
+    const size_t left = size - done;
+    // The first byte is the lowest, so the bytes past the end are the highest.
+    if (left < sizeof x) return ((x ^ y) << (8 * (sizeof x - left))) == 0;
+    if (x != y) return false;
+  }
+  for (; done < size; done++) {
+    if (text[done] != bytes[done]) return false;
+  }
+  return true;
+}
+
 static char* shared_short_text(const char* bytes, size_t size, uint32_t hash) {
   const uint32_t home = hash % kRecentTexts;
   const uint64_t tag = TAG_OF(hash);
@@ -95,7 +116,7 @@ static char* shared_short_text(const char* bytes, size_t size, uint32_t hash) {
       break;
     }
     if ((entry & ~TEXT_BITS) == tag && RT_HEAD(text)->size == size &&
-        memcmp(text, bytes, size) == 0) {
+        begins_with(text, bytes, size)) {
       return text;
     }
   }
