@@ -89,9 +89,6 @@ void rt_adopt_main_thread(void);
 // Follows a call into the program. As a tail call, runaway recursion would never reach the limit.
 #define RT_KEEP_FRAME() __asm__ __volatile__("")
 
-// For the rare path of a function whose common one is short.
-#define RT_NOINLINE __attribute__((noinline))
-
 // Comes before the store that lets other threads see a record. An x86 processor keeps stores in
 // order, so only the compiler needs telling.
 #define RT_PUBLISH() __asm__ __volatile__("" : : : "memory")

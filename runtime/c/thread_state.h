@@ -67,6 +67,7 @@ jmp_buf* rt_try_begin(void);
 #define g_err_type (rt_tls()->err_type)
 
 #define RT_NORETURN __attribute__((noreturn))
+// For the rare path of a function whose common one is short.
 #define RT_NOINLINE __attribute__((noinline))
 RT_NORETURN void rt_stack_exhausted(void);
 
