@@ -156,6 +156,50 @@ extern TinyText rt_tiny_texts[kAsciiCount];
 #define rt_text_of(v) ((v)->t == V_STR && (v)->s ? (v)->s : rt_tiny_texts[0].text)
 #endif
 
+// A literal in a loop is looked up on every turn, so each place in this table remembers the entry
+// of a literal that it has found, by the literal's address. The text there may have changed since,
+// so it is compared again, and threads that write a place at once at worst make the compare fail.
+enum { kLiteralPlaces = 256 };
+
+typedef struct LiteralPlace {
+  const char* volatile literal;
+  char* volatile entry;
+} LiteralPlace;
+
+extern LiteralPlace rt_literal_places[kLiteralPlaces];
+
+#define RT_LITERAL_PLACE(text) (rt_literal_places + ((uintptr_t)(text) / 2 & (kLiteralPlaces - 1)))
+
+#if !defined(__TINYC__) && !defined(__cplusplus)
+// Where the compiler inlines, a literal of at most one character that its place remembers, and
+// one character of an ASCII text, take no call. Every other case is the function's.
+static inline Val rt_literal_inline(const char* text) {
+  const LiteralPlace* place = RT_LITERAL_PLACE(text);
+  char* entry = place->entry;
+  if (text && place->literal == text && entry && entry[0] == text[0] &&
+      (!text[0] || (!text[1] && !entry[1]))) {
+    Val v;
+    v.t = V_STR;
+    v.s = entry;
+    return v;
+  }
+  return (v_str_lit)(text);
+}
+#define v_str_lit(text) rt_literal_inline(text)
+
+static inline Val rt_index_inline(Val c, Val index) {
+  if (c.t == V_STR && index.t == V_INT && c.s) {
+    const TextHead* head = RT_HEAD(c.s);
+    if (head->ascii && (uint64_t)index.i < head->size) {
+      c.s = rt_tiny_texts[(uint8_t)c.s[index.i]].text;
+      return c;
+    }
+  }
+  return (rt_index)(c, index);
+}
+#define rt_index(c, index) rt_index_inline(c, index)
+#endif
+
 // memory.c
 extern int64_t g_rt_allocs, g_rt_frees, g_rt_bytes, g_rt_peak, g_rt_leak_live;
 extern Arr* g_rt_arr_head;

@@ -104,7 +104,10 @@ static bool begins_with(const char* text, const char* bytes, size_t size) {
   return true;
 }
 
-static char* shared_short_text(const char* bytes, size_t size, uint32_t hash) {
+// The shared text of the bytes of `a` followed by those of `b`, which are short together.
+static char* shared_short_text(const char* a, size_t a_size, const char* b, size_t b_size,
+                               uint32_t hash) {
+  const size_t size = a_size + b_size;
   const uint32_t home = hash % kRecentTexts;
   const uint64_t tag = TAG_OF(hash);
   uint32_t replaced = home ^ (hash / kRecentTexts % kRecentWays);
@@ -116,11 +119,13 @@ static char* shared_short_text(const char* bytes, size_t size, uint32_t hash) {
       break;
     }
     if ((entry & ~TEXT_BITS) == tag && RT_HEAD(text)->size == size &&
-        begins_with(text, bytes, size)) {
+        begins_with(text, a, a_size) && begins_with(text + a_size, b, b_size)) {
       return text;
     }
   }
-  char* text = memcpy(allocate_text(size), bytes, size);
+  char* text = allocate_text(size);
+  memcpy(text, a, a_size);
+  memcpy(text + a_size, b, b_size);
   RT_HEAD(text)->hash = hash;
   RT_PUBLISH();
   // No system yet gives a program an address that reaches the tag, but such a text would simply
@@ -144,46 +149,34 @@ Val rt_string_of(const char* bytes, size_t size) {
   } else if (size == 1 && (uint8_t)bytes[0] < kAsciiCount) {
     v.s = rt_tiny_texts[(uint8_t)bytes[0]].text;
   } else if (IS_SHORT(size)) {
-    v.s = shared_short_text(bytes, size, rt_hash_bytes(bytes, size));
+    v.s = shared_short_text(bytes, size, "", 0, rt_hash_bytes(bytes, size));
   } else {
     v.s = memcpy(allocate_text(size), bytes, size);
   }
   return v;
 }
 
-// Copies a short text a word at a time, as far as the reads stay on its page, for a call of memcpy
-// would cost more. The words may carry up to seven bytes past its end, which `to` must have room
-// for.
-static void copy_short_text(char* to, const char* from, size_t size) {
-  size_t done = 0;
-  for (; done < size && RT_WORD_READABLE(from + done); done += sizeof(uint64_t)) {
-    uint64_t word;
-    RT_LOAD_WORD(word, from + done);
-    RT_STORE_WORD(to + done, word);
-  }
-  for (; done < size; done++) to[done] = from[done];
-}
-
 Val rt_string_joined(const char* a, const char* b) {
-  const size_t a_size = RT_HEAD(a)->size, size = a_size + RT_HEAD(b)->size;
+  const size_t a_size = RT_HEAD(a)->size, b_size = RT_HEAD(b)->size, size = a_size + b_size;
+  Val v;
+  v.t = V_STR;
+  if (size < 2) {
+    char room[2];
+    memcpy(room, a, a_size);
+    memcpy(room + a_size, b, b_size);
+    return rt_string_of(room, size);
+  }
   if (IS_SHORT(size)) {
-    char room[kMaxShortText + sizeof(uint64_t)];
-    copy_short_text(room, a, a_size);
-    copy_short_text(room + a_size, b, size - a_size);
     // The hash of the first text, once known, only needs the bytes of the second.
     const uint32_t a_hash = RT_HEAD(a)->hash;
-    if (size < 2 || !a_hash) return rt_string_of(room, size);
-    Val v;
-    v.t = V_STR;
-    v.s = shared_short_text(room, size, hash_more(a_hash, room + a_size, size - a_size));
+    const uint32_t hash = hash_more(a_hash ? a_hash : rt_hash_bytes(a, a_size), b, b_size);
+    v.s = shared_short_text(a, a_size, b, b_size, hash);
     return v;
   }
   char* text = allocate_text(size);
   memcpy(text, a, a_size);
-  memcpy(text + a_size, b, size - a_size);
+  memcpy(text + a_size, b, b_size);
   RT_HEAD(text)->ascii = RT_HEAD(a)->ascii && RT_HEAD(b)->ascii;
-  Val v;
-  v.t = V_STR;
   v.s = text;
   return v;
 }
@@ -242,23 +235,13 @@ const char* rt_str_intern(const char* text) {
   return memcpy(allocate_text(size), text, size);
 }
 
-// A literal in a loop is looked up on every turn, so each place in this table remembers the entry
-// of a literal that it has found, by the literal's address. The text there may have changed since,
-// so it is compared again, and threads that write a place at once at worst make the compare fail.
-enum { kLiteralPlaces = 256 };
+LiteralPlace rt_literal_places[kLiteralPlaces];
 
-typedef struct LiteralPlace {
-  const char* volatile literal;
-  char* volatile entry;
-} LiteralPlace;
-
-static LiteralPlace g_rt_literal_places[kLiteralPlaces];
-
-Val v_str_lit(const char* text) {
+Val(v_str_lit)(const char* text) {
   Val v;
   v.t = V_STR;
   if (!text) text = "";
-  LiteralPlace* place = g_rt_literal_places + ((uintptr_t)text / 2 & (kLiteralPlaces - 1));
+  LiteralPlace* place = RT_LITERAL_PLACE(text);
   char* entry = place->entry;
   // The first two bytes settle the shortest, without a call of rt_same_name where tcc compiles.
   if (place->literal == text && entry && entry[0] == text[0] &&
