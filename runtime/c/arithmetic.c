@@ -26,7 +26,10 @@ static int64_t rt_int_mul(int64_t a, int64_t b) {
 }
 
 Val rt_add_any(Val a, Val b) {
-  if (RT_BOTH(a, b, V_STR)) return rt_string_joined(rt_text_of(&a), rt_text_of(&b));
+  if (RT_BOTH(a, b, V_STR)) {
+    a.s = rt_text_joined(rt_text_of(&a), rt_text_of(&b));
+    return a;
+  }
   if (EITHER(a, b, V_STR)) rt_abort("TypeError: 不能将字符串与数字相加（请用 to_str() 显式转换）");
   if (EITHER(a, b, V_FLOAT)) return v_float(rt_as_float(a) + rt_as_float(b));
   return v_int(rt_int_add(RT_AS_INT(a), RT_AS_INT(b)));

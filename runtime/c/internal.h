@@ -137,7 +137,7 @@ extern int64_t g_rt_intern_n;
 const char* rt_text_of(const Val* v);  // a text with a head, whatever the value is
 Val rt_string_new(size_t size);        // the caller fills in the bytes
 Val rt_string_of(const char* bytes, size_t size);
-Val rt_string_joined(const char* a, const char* b);
+char* rt_text_joined(const char* a, const char* b);
 void rt_string_free(char* text);
 uint32_t rt_hash_bytes(const char* bytes, size_t size);
 
@@ -172,16 +172,19 @@ extern LiteralPlace rt_literal_places[kLiteralPlaces];
 
 #if !defined(__TINYC__) && !defined(__cplusplus)
 // Where the compiler inlines, a literal of at most one character that its place remembers, and
-// one character of an ASCII text, take no call. Every other case is the function's.
+// one character of an ASCII text, take no call. Every other case is the function's. The entry of
+// such a literal is the text that indexing hands out, so for a literal in the program's text this
+// is two loads and two comparisons.
 static inline Val rt_literal_inline(const char* text) {
-  const LiteralPlace* place = RT_LITERAL_PLACE(text);
-  char* entry = place->entry;
-  if (text && place->literal == text && entry && entry[0] == text[0] &&
-      (!text[0] || (!text[1] && !entry[1]))) {
-    Val v;
-    v.t = V_STR;
-    v.s = entry;
-    return v;
+  if (text && (!text[0] || !text[1]) && (uint8_t)text[0] < kAsciiCount) {
+    const LiteralPlace* place = RT_LITERAL_PLACE(text);
+    char* tiny = rt_tiny_texts[(uint8_t)text[0]].text;
+    if (place->literal == text && place->entry == tiny) {
+      Val v;
+      v.t = V_STR;
+      v.s = tiny;
+      return v;
+    }
   }
   return (v_str_lit)(text);
 }

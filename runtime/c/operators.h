@@ -16,7 +16,7 @@ Val rt_idiv_any(Val a, Val b);
 Val rt_cmp_any(Val a, Val b, int accepted);
 Val rt_index_any(Val c, Val index);
 Val rt_arr_set_any(Val c, Val index, Val v);
-Val rt_string_joined(const char* a, const char* b);
+char* rt_text_joined(const char* a, const char* b);
 
 Val rt_neg(Val a);
 Val rt_slice(Val c, Val start, Val stop, Val step);  // an omitted part is null
@@ -51,7 +51,8 @@ static inline Val rt_add(Val a, Val b) {
     a.f += b.f;
     return a;
   } else if (RT_BOTH(a, b, V_STR) && a.s && b.s) {
-    return rt_string_joined(a.s, b.s);
+    a.s = rt_text_joined(a.s, b.s);
+    return a;
   }
   return rt_add_any(a, b);
 }

@@ -86,7 +86,7 @@ static char* allocate_text(size_t size) {
 // Whether a text holds these bytes first. They are compared a word at a time as far as both reads
 // stay on their pages, the last word without the bytes past the end, for a call of memcmp would
 // cost more.
-static bool begins_with(const char* text, const char* bytes, size_t size) {
+static inline bool begins_with(const char* text, const char* bytes, size_t size) {
   size_t done = 0;
   for (; done < size && RT_WORD_READABLE(text + done) && RT_WORD_READABLE(bytes + done);
        done += sizeof(uint64_t)) {
@@ -156,29 +156,25 @@ Val rt_string_of(const char* bytes, size_t size) {
   return v;
 }
 
-Val rt_string_joined(const char* a, const char* b) {
+char* rt_text_joined(const char* a, const char* b) {
   const size_t a_size = RT_HEAD(a)->size, b_size = RT_HEAD(b)->size, size = a_size + b_size;
-  Val v;
-  v.t = V_STR;
   if (size < 2) {
     char room[2];
     memcpy(room, a, a_size);
     memcpy(room + a_size, b, b_size);
-    return rt_string_of(room, size);
+    return rt_string_of(room, size).s;
   }
   if (IS_SHORT(size)) {
     // The hash of the first text, once known, only needs the bytes of the second.
     const uint32_t a_hash = RT_HEAD(a)->hash;
     const uint32_t hash = hash_more(a_hash ? a_hash : rt_hash_bytes(a, a_size), b, b_size);
-    v.s = shared_short_text(a, a_size, b, b_size, hash);
-    return v;
+    return shared_short_text(a, a_size, b, b_size, hash);
   }
   char* text = allocate_text(size);
   memcpy(text, a, a_size);
   memcpy(text + a_size, b, b_size);
   RT_HEAD(text)->ascii = RT_HEAD(a)->ascii && RT_HEAD(b)->ascii;
-  v.s = text;
-  return v;
+  return text;
 }
 
 Val v_str(const char* text) { return rt_string_of(text, text ? strlen(text) : 0); }

@@ -99,5 +99,15 @@ static Val change_case(const char* text, char from, char to) {
   return changed.t == V_STR ? changed : rt_string_of(room, size);
 }
 
-Val rt_upper(Val text) { return change_case(rt_text_of(&text), 'a', 'A'); }
-Val rt_lower(Val text) { return change_case(rt_text_of(&text), 'A', 'a'); }
+// A character of ASCII, which is what a walk through a text hands out, changes without a copy.
+static inline Val case_changed(Val value, char from, char to) {
+  const char* text = rt_text_of(&value);
+  const char c = text[0];
+  if (RT_HEAD(text)->size != 1 || (uint8_t)c >= kAsciiCount) return change_case(text, from, to);
+  value.t = V_STR;
+  value.s = rt_tiny_texts[(uint8_t)(c >= from && c <= from + ('z' - 'a') ? c - from + to : c)].text;
+  return value;
+}
+
+Val rt_upper(Val text) { return case_changed(text, 'a', 'A'); }
+Val rt_lower(Val text) { return case_changed(text, 'A', 'a'); }
