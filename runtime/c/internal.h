@@ -167,6 +167,7 @@ typedef struct LiteralPlace {
 } LiteralPlace;
 
 extern LiteralPlace rt_literal_places[kLiteralPlaces];
+char* rt_literal_text(const char* text);  // what v_str_lit gives
 
 #define RT_LITERAL_PLACE(text) (rt_literal_places + ((uintptr_t)(text) / 2 & (kLiteralPlaces - 1)))
 
@@ -176,17 +177,15 @@ extern LiteralPlace rt_literal_places[kLiteralPlaces];
 // such a literal is the text that indexing hands out, so for a literal in the program's text this
 // is two loads and two comparisons.
 static inline Val rt_literal_inline(const char* text) {
+  Val v;
+  v.t = V_STR;
   if (text && (!text[0] || !text[1]) && (uint8_t)text[0] < kAsciiCount) {
     const LiteralPlace* place = RT_LITERAL_PLACE(text);
-    char* tiny = rt_tiny_texts[(uint8_t)text[0]].text;
-    if (place->literal == text && place->entry == tiny) {
-      Val v;
-      v.t = V_STR;
-      v.s = tiny;
-      return v;
-    }
+    v.s = rt_tiny_texts[(uint8_t)text[0]].text;
+    if (place->literal == text && place->entry == v.s) return v;
   }
-  return (v_str_lit)(text);
+  v.s = rt_literal_text(text);
+  return v;
 }
 #define v_str_lit(text) rt_literal_inline(text)
 

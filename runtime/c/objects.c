@@ -231,6 +231,12 @@ Val rt_method(Val recv, const char* name, Val* args, int n) {
   if (!name) name = "";
   if (recv.t == V_OBJ) return rt_obj_call_method(recv.o, name, args, n);
   if (recv.t == V_MOD) return rt_module_call((const Module*)recv.o, name, args, n);
+  // The busiest of them, a dict's get, is read here.
+  if (RT_IS_DICT(recv) && n >= 1 && name[0] == 'g' && name[1] == 'e' && name[2] == 't' &&
+      !name[3]) {
+    const Val* value = rt_dict_find(recv.a, args);
+    return value ? *value : n > 1 ? args[1] : v_null();
+  }
   return rt_builtin_method(recv, name, args, n);
 }
 

@@ -233,28 +233,31 @@ const char* rt_str_intern(const char* text) {
 
 LiteralPlace rt_literal_places[kLiteralPlaces];
 
-Val(v_str_lit)(const char* text) {
-  Val v;
-  v.t = V_STR;
+char* rt_literal_text(const char* text) {
   if (!text) text = "";
   LiteralPlace* place = RT_LITERAL_PLACE(text);
   char* entry = place->entry;
   // The first two bytes settle the shortest, without a call of rt_same_name where tcc compiles.
   if (place->literal == text && entry && entry[0] == text[0] &&
       (!text[0] || (entry[1] == text[1] && (!text[1] || rt_same_name(entry + 2, text + 2))))) {
-    v.s = entry;
-    return v;
+    return entry;
   }
   size_t size;
-  v.s = interned(text, &size);
+  entry = interned(text, &size);
   // The entry still counts, but a text of one character shares the one that indexing hands out,
   // so that comparing the two takes no look at their bytes.
-  if (v.s && size <= 1 && (uint8_t)v.s[0] < kAsciiCount) v.s = rt_tiny_texts[(uint8_t)v.s[0]].text;
-  if (v.s) {
-    place->entry = v.s;
-    place->literal = text;
-  } else {
-    v.s = (char*)rt_str_intern(text);
+  if (entry && size <= 1 && (uint8_t)entry[0] < kAsciiCount) {
+    entry = rt_tiny_texts[(uint8_t)entry[0]].text;
   }
+  if (!entry) return (char*)rt_str_intern(text);
+  place->entry = entry;
+  place->literal = text;
+  return entry;
+}
+
+Val(v_str_lit)(const char* text) {
+  Val v;
+  v.t = V_STR;
+  v.s = rt_literal_text(text);
   return v;
 }

@@ -68,7 +68,45 @@ Val rt_repr(Val v) {
   return rt_sb_finish(&b);
 }
 
+static Val int_text(int64_t n) {
+  char room[kNumberTextSize];
+  const char* text = rt_int_text(n, room);
+  return rt_string_of(text, (size_t)(room + kNumberTextSize - 1 - text));
+}
+
+#if UINTPTR_MAX > 0xFFFFFFFFu
+// The texts of whole numbers, each in the place that the low bits of its number pick, with the
+// rest of its bits above the text's address, where 64-bit addresses leave 16 free. A number whose
+// text is there needs neither digits nor a look at the text. A place is one word, so a reader sees
+// a single writer's entry. (A 32-bit process would read it in halves, and goes without.)
+enum { kNumberTexts = 1 << 17 };
+#define NUMBER_SHIFT 48
+
+static volatile uint64_t g_rt_number_texts[kNumberTexts];
+
+static Val remembered_int_text(Val v) {
+  const uint64_t rest = (uint64_t)v.i / kNumberTexts;
+  if (rest >> (64 - NUMBER_SHIFT)) return int_text(v.i);
+  volatile uint64_t* place = g_rt_number_texts + (uint64_t)v.i % kNumberTexts;
+  const uint64_t entry = *place;
+  if (entry && entry >> NUMBER_SHIFT == rest) {
+    v.t = V_STR;
+    v.s = (char*)(uintptr_t)(entry & ((((uint64_t)1) << NUMBER_SHIFT) - 1));
+    return v;
+  }
+  v = int_text(v.i);
+  // Only a short text stays for good.
+  if (!RT_HEAD(v.s)->in_node && !((uintptr_t)v.s >> NUMBER_SHIFT)) {
+    *place = rest << NUMBER_SHIFT | (uintptr_t)v.s;
+  }
+  return v;
+}
+#else
+#define remembered_int_text(v) int_text((v).i)
+#endif
+
 Val rt_tostr(Val v) {
+  if (v.t == V_INT) return remembered_int_text(v);
   if (v.t == V_ARR || v.t == V_DICT) return rt_repr(v);
   char room[kLabelSize];
   return v_str(scalar_text(&v, room));

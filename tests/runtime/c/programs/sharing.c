@@ -72,9 +72,29 @@ int main(int argc, char** argv) {
   rt_dict_set(animals, rt_add(S("o"), S("wl")), I(9));
   SHOW(rt_dict_get(animals, rt_lower(S("GNU"))), rt_dict_get(animals, S("owl")));  // expect: [7, 9]
 
-  // Changing the case of a short text makes no new copy of the result.
+  // Numbers that differ only far above their lowest bits, and negative ones, each keep a text of
+  // their own, and one met again gets the text that it got before.
+  const int64_t kNumbers[] = {
+      7, 7 + (1 << 17), 7 + ((int64_t)1 << 32), 7 + ((int64_t)1 << 33), -7, INT64_MIN, INT64_MAX};
+  const int kCount = sizeof kNumbers / sizeof *kNumbers;
+  Val first = rt_arr_of(0), again = rt_arr_of(0);
+  int same = 0;
+  for (int i = 0; i < kCount; i++) rt_arrappend(first, rt_tostr(I(kNumbers[i])));
+  for (int i = 0; i < kCount; i++) {
+    rt_arrappend(again, rt_tostr(I(kNumbers[i])));
+    same += rt_index(again, I(i)).s == rt_index(first, I(i)).s;
+  }
+  // expect: [['7', '131079', '4294967303', '8589934599']]
+  SHOW(rt_slice(again, I(0), I(4), v_null()));
+  // expect: [['-7', '-9223372036854775808', '9223372036854775807'], 7]
+  SHOW(rt_slice(again, I(4), v_null(), v_null()), I(same));
+
+  // Changing the case of a short text makes no new copy of the result, nor of one character.
   Val lowered = rt_lower(S("Word")), raised = rt_upper(S("word"));
   SHOW(lowered, I(lowered.s == rt_lower(S("WORD")).s));  // expect: ['word', 1]
   SHOW(raised, I(raised.s == rt_upper(S("WoRd")).s));    // expect: ['WORD', 1]
+  Val letter = rt_lower(rt_index(S("aBc"), I(1)));
+  // expect: ['b', 1, 'é']
+  SHOW(letter, I(letter.s == rt_index(S("abc"), I(1)).s), rt_upper(S("é")));
   return 0;
 }
