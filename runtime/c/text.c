@@ -97,6 +97,7 @@ static Val remembered_int_text(Val v) {
   v = int_text(v.i);
   // Only a short text stays for good.
   if (!RT_HEAD(v.s)->in_node && !((uintptr_t)v.s >> NUMBER_SHIFT)) {
+    RT_PUBLISH();
     *place = rest << NUMBER_SHIFT | (uintptr_t)v.s;
   }
   return v;
