@@ -30,10 +30,8 @@
 #endif
 #ifdef __TINYC__
 #define RT_LOAD_WORD(word, p) ((word) = *(const uint64_t*)(const void*)(p))
-#define RT_STORE_WORD(p, word) (*(uint64_t*)(void*)(p) = (word))
 #else
 #define RT_LOAD_WORD(word, p) memcpy(&(word), (p), sizeof(uint64_t))
-#define RT_STORE_WORD(p, word) memcpy((p), &(word), sizeof(uint64_t))
 #endif
 #define RT_LOW_BYTES 0x0101010101010101u
 #define RT_HIGH_BITS 0x8080808080808080u
