@@ -1,7 +1,7 @@
 // Raising an error to the innermost try, and ending the program on one that nothing catches.
 #include "runtime/c/internal.h"
 
-// The first of these words that a message contains decides the kind of an abort.
+// The first of these words in a message decides an abort's kind, so rewording one may change it.
 static const struct {
   const char *word, *kind;
 } kAbortKinds[] = {

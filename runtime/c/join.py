@@ -10,6 +10,8 @@ from pathlib import Path
 FOLDER = Path(__file__).parent
 OWN_INCLUDE = re.compile(r'^#include "runtime/c/(.+)"\n', re.MULTILINE)
 GLOBAL_NAME = re.compile(r"\bg_\w+")
+# The macros of thread_state.h that generated code names, and so keep their names. They are written
+# by compiler/bootstrap/translate/exceptions.cpp.
 SEEN_BY_PROGRAMS = {"g_jmp_stack", "g_jmp_n", "g_err_type"}
 
 

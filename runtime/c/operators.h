@@ -166,12 +166,12 @@ static inline Val rt_arr_set(Val c, Val index, Val v) {
 #ifdef __TINYC__
 // tcc inlines nothing, and a call that passes values costs it more than these operations do. So
 // there the busiest ones are macros, which evaluate each operand once and from left to right, as
-// tcc evaluates the arguments of a call.
+// tcc evaluates the arguments of a call. Each does what its inline twin above does, and the tests
+// that tcc and gcc both build (tests/runtime/c/programs, tests/language) hold the two equal.
 //
-// Each operand is pasted to the empty rest of the arguments, which keeps the preprocessor from
-// expanding it before the macro itself. Inside an operand the same macro is then a call of the
-// function: expanded there too, a long chain such as 1 + 1 + ... + 1 would take the preprocessor
-// time in the square of its length.
+// Each operand is pasted to the empty rest of the arguments, so that the preprocessor expands it
+// only inside the macro, where the same macro is a call of the function: expanded there too, a
+// chain such as 1 + 1 + ... + 1 would take the preprocessor time in the square of its length.
 #define rt_truth(v, ...)                                           \
   ({                                                               \
     Val rt_v_ = (v##__VA_ARGS__);                                  \

@@ -60,7 +60,7 @@ extern uintptr_t rt_main_stack_low, rt_main_stack_size;
 //   else { g_jmp_n--; CLAUSES, which compare g_err_type or end in rt_throw_again() }
 //
 // Naming g_jmp_stack refuses a 65th try and notes the call trace, which a raise then restores.
-// These three are the only names beginning with g_ that the program's text can see.
+// The only g_ names that programs see: join.py spares them, translate/exceptions.cpp writes them.
 jmp_buf* rt_try_begin(void);
 #define g_jmp_stack (rt_try_begin())
 #define g_jmp_n (rt_tls()->try_depth)

@@ -3,6 +3,9 @@
 // The runtime keeps a stack of jump buffers for each thread, and a raise jumps to the top one. The
 // generated code keeps g_jmp_n, the height of that stack, equal to the number of try bodies that
 // the thread is in, on every way out of one.
+//
+// g_jmp_stack, g_jmp_n and g_err_type are macros of runtime/c/thread_state.h, and runtime/c/join.py
+// spares them the renaming of the runtime's own globals. Rename one in all three files.
 #include "compiler/bootstrap/translate/c_text.h"
 #include "compiler/bootstrap/translate/statement_translator.h"
 
