@@ -92,7 +92,7 @@ static inline void rt_trace_pop(void) {
 }
 
 #ifdef __TINYC__
-// tcc inlines nothing, so there the two are macros.
+// tcc inlines nothing, so there the two are macros, which do what the functions above do.
 #define rt_trace_push(name, line)                                            \
   ({                                                                         \
     ThreadState* rt_thread_ = RT_THREAD();                                   \
