@@ -10,9 +10,9 @@
 namespace orvik::bootstrap {
 namespace {
 
-std::optional<Program> translate_source(std::string_view source, FunctionTable& functions,
+std::optional<Program> translate_source(const IndentedText& source, FunctionTable& functions,
                                         const NameMap& display_names, Diagnostics& diagnostics) {
-  Context context{Tokens(source, diagnostics), functions, display_names};
+  Context context{Tokens(source.text, diagnostics), functions, display_names, source};
   Body top_level(Body::kTopLevel);
   try {
     StatementTranslator(context, top_level).gen_program();
@@ -46,11 +46,11 @@ bool has_zero_byte(std::string_view source, Diagnostics& diagnostics) {
 std::optional<Program> translate(std::string_view script, const SearchRoots& roots,
                                  Environment& environment) {
   const Expansion expansion = mi_expand_imports(mi_strip_header(script), roots, environment);
-  const std::string source = mi_brace_to_indent(expansion.text);
+  const IndentedText source = indent_brace_blocks(expansion.text);
 
   Diagnostics diagnostics(roots.script, environment);
-  if (has_zero_byte(source, diagnostics)) return std::nullopt;
-  FunctionTable functions = prescan(source, diagnostics);
+  if (has_zero_byte(source.text, diagnostics)) return std::nullopt;
+  FunctionTable functions = prescan(source.text, diagnostics);
   auto program = translate_source(source, functions, expansion.display_names, diagnostics);
   if (!program || !functions.release_closure_names()) return program;
   // Outside its function, the name of a closure may be that of a global or a built-in.

@@ -37,10 +37,7 @@ class Normaliser {
     std::string_view rest = mi_rtrim(line.substr(mi_indent_of(line).size()));
     std::string body = take_closing_braces(rest);
     const size_t width = mi_lead(line) + kIndentWidth * depth_;
-    if (const std::string_view code = mi_trim(rest);
-        !code.empty() && first_lexeme(code).kind != Lexeme::kComment) {
-      for (Open& open : open_) open.empty = false;
-    }
+    if (const std::string_view code = mi_trim(rest); is_code(code)) fill_open_blocks(code, width);
     const bool ends_with_brace = follow_braces(rest);
     body += rest;
     body.erase(0, mi_indent_of(body).size());
@@ -55,18 +52,47 @@ class Normaliser {
     }
     if (!body.empty()) out_.append(width, ' ');
     append(out_, body, '\n');
-    if (opens_block) open_.back().header_end = out_.size() - 1;
+    lines_ += 1 + static_cast<int>(std::ranges::count(body, '\n'));
+    if (is_code(body)) code_line_ = {lines_, width};
+    // A "{" alone on its line opens the block of the line of code before it.
+    if (opens_block) {
+      open_.back().header_end = out_.size() - 1;
+      open_.back().header = code_line_;
+    }
   }
 
-  std::string take() { return std::move(out_); }
+  IndentedText take() {
+    result_.text = std::move(out_);
+    return std::move(result_);
+  }
 
  private:
   enum Brace { kBlock, kKept };
+  struct CodeLine {
+    int number = 0;  // from 1
+    size_t width = 0;
+  };
   struct Open {
     Brace kind = kKept;
-    size_t header_end = 0;  // Where the line feed of a block's header stands in `out_`.
+    size_t header_end = 0;  // Where the line feed of the line with the "{" stands in `out_`.
+    CodeLine header;
     bool empty = true;
   };
+
+  static bool is_code(std::string_view code) {
+    return !code.empty() && first_lexeme(code).kind != Lexeme::kComment;
+  }
+
+  // Notes a line of code in the blocks that are open. The first in a block must not stand left of
+  // its header, or the block would seem to have no body.
+  void fill_open_blocks(std::string_view code, size_t width) {
+    for (Open& open : open_) {
+      if (open.empty && open.kind == kBlock && code != "{" && width <= open.header.width) {
+        result_.bodies_left_of_header.insert(open.header.number);
+      }
+      open.empty = false;
+    }
+  }
 
   static bool is_block_head(std::string_view body) {
     return std::ranges::count(kBlockHeads, body.substr(0, body.find(' '))) > 0 &&
@@ -99,24 +125,34 @@ class Normaliser {
     open_.pop_back();
     if (closed.kind == kKept) return kKept;
     --depth_;
-    // A header with no body is an error, so an empty block keeps its braces.
-    const bool has_header = closed.header_end > 0 && out_[closed.header_end - 1] != '\n';
-    if (closed.empty && has_header) out_.insert(closed.header_end, " {}");
+    // A header with no body is an error, so an empty block keeps its braces on the header's line.
+    // Where the "{" stood alone, the translator is told.
+    if (!closed.empty) return kBlock;
+    if (closed.header_end > 0 && out_[closed.header_end - 1] != '\n') {
+      out_.insert(closed.header_end, " {}");
+    } else if (closed.header.number > 0) {
+      result_.empty_blocks.insert(closed.header.number);
+    }
     return kBlock;
   }
 
   std::vector<Open> open_;
   int depth_ = 0;  // How many of the open braces are blocks.
   std::string out_;
+  int lines_ = 0;       // in `out_`
+  CodeLine code_line_;  // the last line of `out_` that holds code
+  IndentedText result_;
 };
 
 }  // namespace
 
-std::string mi_brace_to_indent(std::string_view text) {
-  if (!mi_has_brace_style(text)) return std::string(text);
+IndentedText indent_brace_blocks(std::string_view text) {
+  if (!mi_has_brace_style(text)) return {std::string(text), {}, {}};
   Normaliser normaliser;
   while (!text.empty()) normaliser.convert(take_line(text));
   return normaliser.take();
 }
+
+std::string mi_brace_to_indent(std::string_view text) { return indent_brace_blocks(text).text; }
 
 }  // namespace orvik::bootstrap

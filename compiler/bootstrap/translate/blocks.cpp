@@ -30,10 +30,22 @@ void StatementTranslator::gen_block() {
     in_one_line_block_ = true;
     gen_stmt();
   } else if (!tokens_.failed()) {
+    gen_missing_block();
+  }
+  in_one_line_block_ = outer_is_one_line;
+}
+
+// A header with nothing after it, where the braces of an empty block may have been.
+void StatementTranslator::gen_missing_block() {
+  const IndentedText& source = context_.source;
+  const int header = tokens_.previous_line();
+  if (source.empty_blocks.contains(header)) return;
+  if (source.bodies_left_of_header.contains(header)) {
+    tokens_.error_before("语句块在块头左边：大括号里的行至少要与块头对齐");
+  } else {
     // Taking this for an empty block would run the next line once, after the loop or always.
     tokens_.error_before("缺少语句块：写在同一行、缩进的下一行，或用 { } 表示空块");
   }
-  in_one_line_block_ = outer_is_one_line;
 }
 
 // A block as the inside of a C block, whose "{" has been emitted.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compiler/bootstrap/source/braces.h"
 #include "compiler/bootstrap/source/renaming.h"
 #include "compiler/bootstrap/translate/name_list.h"
 #include "compiler/bootstrap/translate/prescan.h"
@@ -13,6 +14,7 @@ struct Context {
   Tokens tokens;
   FunctionTable& functions;
   const NameMap& display_names;
+  const IndentedText& source;
   Program program = {};
   NameList genum_types = {};
 

@@ -50,6 +50,7 @@ class StatementTranslator {
 
   // blocks.cpp
   void gen_block();
+  void gen_missing_block();
   void gen_c_block(Body::Block kind = Body::kPlainBlock);
   void gen_rest_of_c_block();
   void gen_brace_block();

@@ -11,6 +11,7 @@ using testing::EndsWith;
 using namespace std::string_view_literals;
 
 constexpr std::string_view kNoBlock = "缺少语句块：写在同一行、缩进的下一行，或用 { } 表示空块";
+constexpr std::string_view kBodyLeftOfHeader = "语句块在块头左边：大括号里的行至少要与块头对齐";
 
 std::vector<std::string> errors_of(std::string_view script) {
   FakeEnvironment environment;
@@ -87,6 +88,12 @@ constexpr Case kHeadersWithoutABody[] = {
     {"if a", "1 行: "},
 };
 
+// A body in braces that stands left of its header leaves the header with nothing deeper after it.
+constexpr Case kBodiesLeftOfTheirHeader[] = {
+    {"    if a {\nb\n    }", "1 行: "},
+    {"def f() {\n    while a\n    {\nb\n    }\n}", "2 行: "},
+};
+
 void expect_error(std::string_view script, std::string_view error) {
   EXPECT_THAT(errors_of(script),
               ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
@@ -97,6 +104,9 @@ TEST(CompileErrors, AreFollowedByTheFailureLine) {
   for (const auto& [script, error] : kErrors) expect_error(script, error);
   for (const auto& [script, line] : kHeadersWithoutABody) {
     expect_error(script, concat(line, kNoBlock));
+  }
+  for (const auto& [script, line] : kBodiesLeftOfTheirHeader) {
+    expect_error(script, concat(line, kBodyLeftOfHeader));
   }
   expect_error("a = 1\nb = '\0'\nc"sv, "2 行: 源码含有零字节");
 }
