@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "compiler/bootstrap/lexer/lexeme.h"
 #include "compiler/bootstrap/source/lines.h"
 #include "support/concat.h"
 
@@ -120,16 +121,38 @@ class Importer {
   bool expand_line(std::string_view line) {
     if (const auto from = mi_split_from(line)) {
       const Module* module = inline_module(from->module, "（from 导入）");
-      if (module) head_ += mi_bind_from(*from, *module);
-      return module != nullptr;
+      if (!module) return false;
+      head_ += mi_bind_from(*from, *module);
+      for (const Binding& binding : bindings_of(from->names, *module)) forget_holder(binding.local);
+      return true;
     }
     if (const auto rest = after_keyword(line, "import")) {
       const Binding import = mi_split_import(*rest);
       const Module* module = inline_module(import.name, "（import）");
-      if (module) head_ += module_value_line(import, *module);
+      if (module) head_ += bind_module_value(import, *module);
       return module != nullptr;
     }
     return false;
+  }
+
+  // A module imported again is the value that its first import made, which keeps its table once.
+  std::string bind_module_value(const Binding& import, const Module& module) {
+    const auto holder = holders_.find(&module);
+    std::string line = holder == holders_.end()
+                           ? module_value_line(import, module)
+                           : concat("var ", import.local, " = ", holder->second, '\n');
+    forget_holder(import.local);
+    if (is_name(import.local)) holders_[&module] = import.local;
+    return line;
+  }
+
+  // The head has bound `name` to something else.
+  void forget_holder(std::string_view name) {
+    std::erase_if(holders_, [&](const auto& holder) { return holder.second == name; });
+  }
+
+  static bool is_name(std::string_view text) {
+    return !text.empty() && !is_digit(text[0]) && std::ranges::all_of(text, mi_is_word);
   }
 
   const Module* inline_module(std::string_view name, std::string_view line_kind) {
@@ -162,6 +185,7 @@ class Importer {
         const Binding import = mi_split_import(*names);
         const Module* module = find_module(import.name);
         bindings += module ? module_value_line(import, *module) : module_value_line(import, {});
+        forget_holder(import.local);
       }
       if (!is_import_or_from(line)) rest += line;
     }
@@ -199,6 +223,8 @@ class Importer {
   Environment& environment_;
   std::map<std::string, std::optional<Module>> modules_;
   std::set<const Module*> seen_;  // Those whose text is in the head.
+  // For each module imported so far, a name that the head has bound to its value last.
+  std::map<const Module*, std::string> holders_;
   NameMap display_names_;
   std::string head_;  // The modules and the bindings, which go in front of the script.
 };

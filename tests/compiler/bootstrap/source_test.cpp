@@ -3,6 +3,7 @@
 
 #include "compiler/bootstrap/source/braces.h"
 #include "compiler/bootstrap/source/imports.h"
+#include "support/concat.h"
 #include "tests/compiler/bootstrap/fixture.h"
 
 namespace orvik::bootstrap {
@@ -40,9 +41,24 @@ TEST_F(Imports, PlaceAModuleOnceAndBindItsNames) {
   const std::string module = "def mi_p_m_f()\n    var g\nvar  h\nvar mi_p_m_x\ndef mi_p_m_f()\n";
   const std::string value = " = orvikc_module(\"p.m\", {\"f\": mi_p_m_f, \"x\": mi_p_m_x})\n";
   EXPECT_EQ(expand("a\r\nimport p.m\n\timport p.m as q\r\nfrom p.m import f  as  g,,zz\nb"),
-            module + "var m" + value + "var q" + value + "var g = mi_p_m_f\nvar zz = mi_p_m_zz\n" +
+            module + "var m" + value + "var q = m\nvar g = mi_p_m_f\nvar zz = mi_p_m_zz\n" +
                 "a\r\n\tvar mi_import_dummy = 0\nb");
   EXPECT_EQ(expand("from p.m import *"), module + "var f = mi_p_m_f\nvar x = mi_p_m_x\n");
+}
+
+// A module imported again is the value made already, however large its table. Each name that the
+// head binds to that value holds it, until the head binds the name to something else.
+TEST_F(Imports, BindAModuleAgainToTheValueMadeFirst) {
+  const std::string name(2000, 'n');
+  environment_.files = {{"m.orvik", "var " + name}, {"k.orvik", "import j as a\nvar x\n"}};
+  const std::string table = concat(" = orvikc_module(\"m\", {\"", name, "\": mi_m_", name, "})\n");
+  const std::string once = concat("var mi_m_", name, "\nvar m", table);
+  EXPECT_EQ(expand(repeated("import m\n", 400)), once + repeated("var m = m\n", 399));
+  EXPECT_EQ(expand("import m\nimport m as a\nimport m as b\nfrom k import x as b\nimport m as c\n"
+                   "import k\nimport m as d"),
+            once + "var a = m\nvar b = a\n" +
+                "var a = orvikc_module(\"j\", {})\nvar mi_k_x\nvar b = mi_k_x\n" + "var c" + table +
+                "var k = orvikc_module(\"k\", {\"x\": mi_k_x})\nvar d = c\n");
 }
 
 TEST_F(Imports, ReachOneLevel) {
