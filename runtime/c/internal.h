@@ -113,7 +113,7 @@ typedef struct TextHead {
   uint32_t size;            // in bytes
   volatile uint32_t chars;  // 0 until counted
   volatile uint32_t hash;   // 0 until computed
-  volatile bool ascii;      // false until known
+  volatile bool ascii;      // each byte is from 1 to 0x7F; false until known
   bool in_node;
 } TextHead;
 

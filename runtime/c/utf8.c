@@ -30,7 +30,9 @@ int64_t rt_utf8_count(const char* text) {
   if (head->chars) return head->chars;
   const char* first_wide = text;
   while ((int8_t)*first_wide > 0) first_wide++;
-  head->ascii = !*first_wide;
+  // Readers of the mark take any of the bytes for a character. A zero byte ends the count, and
+  // the bytes after it may be anything.
+  head->ascii = (uint32_t)(first_wide - text) == head->size;
   return head->chars = (uint32_t)(first_wide - text + rt_utf8_len(first_wide));
 }
 

@@ -4,6 +4,9 @@
 
 #include "tests/runtime/c/values.h"
 
+extern "C" Val rt_string_of_bytes(const char* bytes, size_t size);
+extern "C" Val rt_index_as_inlined(Val c, Val index);
+
 namespace orvik {
 namespace {
 
@@ -75,6 +78,18 @@ TEST(Subscripts, IndexAndSlice) {
   EXPECT_ABORTS(rt_index(text, v_int(-6)), "IndexError: string index out of range");
   EXPECT_ABORTS(rt_arr_set(array, v_int(1), text), "IndexError: list index out of range");
   EXPECT_ABORTS(rt_arr_set(text, v_int(0), text), "TypeError: 下标赋值需要数组");
+}
+
+// A zero byte ends a text for counting and indexing, whatever bytes follow it.
+TEST(Subscripts, EndAtAZeroByte) {
+  for (const auto index : {rt_index_any, rt_index_as_inlined}) {
+    const Val text = rt_string_of_bytes("ab\0\xc3\xa9z", 6);
+    EXPECT_EQ(rt_len(text).i, 2);
+    EXPECT_EQ(rt_len(text).i, 2);
+    EXPECT_GIVES(index(text, v_int(-1)), "'b'");
+    EXPECT_ABORTS(index(text, v_int(3)), "IndexError: string index out of range");
+    EXPECT_ABORTS(index(text, v_int(4)), "IndexError: string index out of range");
+  }
 }
 
 TEST(Methods, OfStringsArraysAndDicts) {
