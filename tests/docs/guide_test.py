@@ -1,4 +1,5 @@
-"""Builds and runs every example of the README and the guide, and holds it to its comments.
+"""Builds and runs every example of the README, the guide and the page on errors, and holds it to its
+comments.
 
 The word after the opening fence chooses the compiler. An example that begins with `# NAME.orvik` is
 a module for those after it.
@@ -11,11 +12,12 @@ from harness import ROOT, build, wine, write
 from harness.expect import differences
 
 BUILDERS = {"orvik": "tcc64", "tarn": "tarnc"}
+GUIDES = ["README.md", "docs/language.md", "docs/errors.md"]
 
 
 class GuideTest(unittest.TestCase):
     def test_examples(self):
-        guide = (ROOT / "README.md").read_text() + (ROOT / "docs/language.md").read_text()
+        guide = "".join((ROOT / name).read_text() for name in GUIDES)
         examples = re.findall(r"^```(\w+)\n(.*?)^```$", guide, re.MULTILINE | re.DOTALL)
         self.assertTrue(examples)
         for dialect, text in examples:
