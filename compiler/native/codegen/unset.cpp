@@ -1,46 +1,55 @@
 #include "compiler/native/codegen/unset.h"
 
-#include "compiler/native/codegen/unset_tracked.h"
-
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <span>
+#include <utility>
+
+#include "compiler/native/codegen/unset_tracked.h"
 
 namespace orvik::native {
 namespace {
 
 using Word = uint64_t;
-using Bits = std::span<Word>;
-
 constexpr size_t kBitsPerWord = 64;
 
 size_t words_for(size_t count) { return (count + kBitsPerWord - 1) / kBitsPerWord; }
-bool has(std::span<const Word> bits, size_t i) {
-  return bits[i / kBitsPerWord] >> (i % kBitsPerWord) & 1;
-}
-void put(Bits bits, size_t i) { bits[i / kBitsPerWord] |= Word{1} << (i % kBitsPerWord); }
-// Of a variable that may not be followed.
-void put_bit(Bits bits, uint32_t bit) {
-  if (bit != kNone) put(bits, bit);
-}
 
-// Merges `from` into `into` by `op`, and tells whether that changed it.
-template <typename Op>
-bool merge(Bits into, std::span<const Word> from, Op op) {
-  bool changed = false;
-  for (size_t i = 0; i < into.size(); ++i) {
-    const Word merged = op(into[i], from[i]);
-    changed |= merged != into[i];
-    into[i] = merged;
+// Values grouped by a key from 0 to a count: those of key k are values(k), in the order given.
+class Grouped {
+ public:
+  Grouped() = default;
+  Grouped(size_t key_count, std::span<const std::pair<uint32_t, uint32_t>> pairs)
+      : starts_(key_count + 1, 0), values_(pairs.size()) {
+    for (const auto& [key, value] : pairs) ++starts_[key + 1];
+    for (size_t k = 0; k < key_count; ++k) starts_[k + 1] += starts_[k];
+    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+    for (const auto& [key, value] : pairs) values_[next[key]++] = value;
   }
-  return changed;
-}
+
+  std::span<const uint32_t> values(uint32_t key) const {
+    return std::span(values_).subspan(starts_[key], starts_[key + 1] - starts_[key]);
+  }
+
+ private:
+  std::vector<uint32_t> starts_;
+  std::vector<uint32_t> values_;
+};
 
 }  // namespace
 
-// Scans one function after another. A set of bits holds those of the function's own variables that
-// are followed, and for a function other than the top level, then those of the shared globals.
+// Each function is searched once, as one builds SSA form: a variable stored in several places gets
+// a merge where those stores meet (in the dominance frontier), each read finds the one store or
+// merge that reaches it, and the merges are then solved. So the cost follows the stores, reads and
+// merges, not the blocks times the variables.
+//
+// What a read needs: whether a store comes before it on every path (certain), and on some path
+// (possible). A value is the store itself, which is both; nothing, at the start, which is neither;
+// or a merge of the values that meet there.
+//
+// A global that a function other than the top level reads (a shared one) is set where the function
+// starts unless a call may enter it unset. So for those, a function finds what its own stores make
+// certain, and the calls then pass on what is left, from function to function.
 class FunctionScan {
  public:
   FunctionScan(const Program& program, UnsetReads& reads)
@@ -48,57 +57,58 @@ class FunctionScan {
     shared_words_ = words_for(tracked_.shared().size());
     unset_on_entry_.resize(program.functions.size() * shared_words_);
     block_of_label_.resize(program.labels.size(), kNone);
-    is_pending_.resize(program.functions.size());
+    calls_.resize(program.functions.size());
+    unset_reads_.resize(program.functions.size());
   }
 
   // A body that a later one of its name replaces never runs.
   void run() {
-    pend(program_.main);
+    scan(program_.main);
     for (uint32_t f = 0; f < program_.functions.size(); ++f) {
-      if (f != program_.main && program_.functions[f].definition == f) pend(f);
+      if (f != program_.main && program_.functions[f].definition == f) scan(f);
     }
-    while (!pending_.empty()) {
-      const uint32_t f = pending_.front();
-      pending_.pop_front();
-      is_pending_[f] = false;
-      scan(f);
-    }
+    pass_on_unset();
   }
 
  private:
   using Successors = std::array<uint32_t, 2>;
+  using Value = uint32_t;
+  static constexpr Value kUnset = 0, kSet = 1, kFirstMerge = 2;
 
-  void pend(uint32_t function) {
-    if (is_pending_[function]) return;
-    is_pending_[function] = true;
-    pending_.push_back(function);
+  struct Read {
+    VariableId variable;
+    uint32_t bit;
+    Value value;
+    uint32_t row;
+    bool after_call;  // Of the top level: a call may have stored any global before it.
+  };
+  struct Call {
+    uint32_t callee;
+    uint32_t shared;
+    Value value;
+  };
+
+  bool has_unset(uint32_t function, size_t shared) const {
+    return unset_on_entry_[function * shared_words_ + shared / kBitsPerWord] >>
+               (shared % kBitsPerWord) &
+           1;
   }
-
-  Bits unset_on_entry(uint32_t function) {
-    return Bits(unset_on_entry_).subspan(function * shared_words_, shared_words_);
-  }
-
-  void scan(uint32_t index) {
-    function_ = &program_.functions[index];
-    is_main_ = index == program_.main;
-    locals_ = tracked_.local_count(index);
-    words_ = words_for(locals_ + (is_main_ ? 0 : tracked_.shared().size()));
-    if (words_ == 0) return;
-    find_blocks();
-    if (is_main_) find_globals_of_main();
-    flow(index);
-    for (size_t b = 0; b < block_count(); ++b) {
-      if (reached_[b]) scan_block(b);
-    }
+  bool put_unset(uint32_t function, size_t shared) {
+    Word& word = unset_on_entry_[function * shared_words_ + shared / kBitsPerWord];
+    const Word bit = Word{1} << (shared % kBitsPerWord);
+    if (word & bit) return false;
+    word |= bit;
+    return true;
   }
 
   std::span<const Row> rows() const { return program_.rows_of(*function_); }
-  size_t block_count() const { return starts_.size() - 1; }
+  uint32_t block_count() const { return static_cast<uint32_t>(starts_.size() - 1); }
   std::span<const Row> block(size_t b) const {
     return rows().subspan(starts_[b], starts_[b + 1] - starts_[b]);
   }
-  Bits certain(size_t b) { return Bits(certain_).subspan(b * words_, words_); }
-  Bits possible(size_t b) { return Bits(possible_).subspan(b * words_, words_); }
+  uint32_t row_index(const Row& row) const {
+    return static_cast<uint32_t>(&row - program_.rows.data());
+  }
 
   uint32_t bit_of(VariableId id) const {
     if (id >= function_->first_variable && id < function_->end_variable) {
@@ -118,6 +128,24 @@ class FunctionScan {
     return line && line->form == AsmForm::kCall ? line->target : kNone;
   }
 
+  void scan(uint32_t index) {
+    function_ = &program_.functions[index];
+    is_main_ = index == program_.main;
+    locals_ = tracked_.local_count(index);
+    bits_ = locals_ + (is_main_ ? 0 : static_cast<uint32_t>(tracked_.shared().size()));
+    if (bits_ == 0) return;
+    find_blocks();
+    find_order();
+    find_dominators();
+    place_merges();
+    if (is_main_) find_blocks_after_calls();
+    rename(index);
+    solve_merges();
+    judge_reads(index);
+  }
+
+  // Blocks split as TrackedVariables splits them. The last one, which has no rows, stands for the
+  // function's start: it leads to the first.
   void find_blocks() {
     starts_.clear();
     const std::span<const Row> all = rows();
@@ -131,135 +159,325 @@ class FunctionScan {
     }
     if (starts_.empty()) starts_.push_back(0);
     starts_.push_back(static_cast<uint32_t>(all.size()));
+    starts_.push_back(static_cast<uint32_t>(all.size()));
+    entry_ = block_count() - 1;
   }
 
-  // A call from the top level may store any global.
-  void find_globals_of_main() {
-    globals_of_main_.assign(words_, 0);
-    for (VariableId id = function_->first_variable; id < function_->end_variable; ++id) {
-      if (program_.variables[id].is_global) put_bit(globals_of_main_, bit_of(id));
-    }
-  }
-
-  Successors successors(size_t b) const {
-    const uint32_t next = b + 1 < block_count() ? static_cast<uint32_t>(b + 1) : kNone;
+  Successors successors(uint32_t b) const {
+    if (b == entry_) return {0, kNone};
+    const uint32_t next = b + 1 < entry_ ? b + 1 : kNone;
     const std::span<const Row> rows = block(b);
     if (rows.empty()) return {next, kNone};
     const Row& last = rows.back();
     const auto target = [&](uint32_t label) { return block_of_label_[label]; };
+    Successors found = {next, kNone};
     if (const AsmLine* line = assembly(last)) {
-      if (line->form == AsmForm::kJmp) return {target(line->target), kNone};
-      if (line->form == AsmForm::kJcc) return {target(line->target), next};
-      if (line->form == AsmForm::kRet) return {kNone, kNone};
-      return {next, kNone};
+      if (line->form == AsmForm::kJmp) found = {target(line->target), kNone};
+      if (line->form == AsmForm::kJcc) found = {target(line->target), next};
+      if (line->form == AsmForm::kRet) found = {kNone, kNone};
+    } else if (last.kind == RowKind::kJump) {
+      found = {target(last.subject), kNone};
+    } else if (last.kind == RowKind::kJumpIfFalse) {
+      found = {target(last.subject), next};
+    } else if (last.kind == RowKind::kReturn) {
+      found = {kNone, kNone};
     }
-    switch (last.kind) {
-      case RowKind::kJump: return {target(last.subject), kNone};
-      case RowKind::kJumpIfFalse: return {target(last.subject), next};
-      case RowKind::kReturn: return {kNone, kNone};
-      default: return {next, kNone};
-    }
+    if (found[0] == found[1]) found[1] = kNone;
+    return found;
   }
 
-  // What is stored where the function starts: `certain` on every path, `possible` on some.
-  void enter(uint32_t index, Bits certain, Bits possible) {
-    std::ranges::fill(certain, 0);
-    for (const VariableId parameter : function_->params) put_bit(certain, bit_of(parameter));
-    if (function_->zero != kNone) put_bit(certain, bit_of(function_->zero));
-    std::ranges::copy(certain, possible.begin());
-    if (is_main_) return;
-    const Bits unset = unset_on_entry(index);
-    for (size_t s = 0; s < tracked_.shared().size(); ++s) {
-      put(possible, shared_bit(s));
-      if (!has(unset, s)) put(certain, shared_bit(s));
-    }
-  }
-
-  void transfer(const Row& row, Bits certain, Bits possible) const {
-    if (is_main_ && callee(row) != kNone) {
-      merge(possible, globals_of_main_, [](Word a, Word b) { return a | b; });
-    }
-    if (row.destination == kNone) return;
-    const uint32_t bit = bit_of(row.destination);
-    if (bit == kNone) return;
-    put(certain, bit);
-    put(possible, bit);
-  }
-
-  // What the rows of each block store: as they only add to the sets, a block adds the same at
-  // every pass.
-  void find_stores() {
-    const size_t count = block_count();
-    stored_.assign(count * words_, 0);
-    stored_by_calls_.assign(count * words_, 0);
-    for (size_t b = 0; b < count; ++b) {
-      const Bits stored = Bits(stored_).subspan(b * words_, words_);
-      const Bits by_calls = Bits(stored_by_calls_).subspan(b * words_, words_);
-      for (const Row& row : block(b)) transfer(row, stored, by_calls);
-    }
-  }
-
-  // Unreached blocks start with every bit certain, so that meeting paths clear what one lacks.
-  void flow(uint32_t index) {
-    const size_t count = block_count();
-    find_stores();
-    certain_.assign(count * words_, ~Word{0});
-    possible_.assign(count * words_, 0);
-    reached_.assign(count, false);
-    is_stacked_.assign(count, false);
-    enter(index, certain(0), possible(0));
-    reached_[0] = true;
-    stack_.assign(1, 0);
-    scratch_.resize(2 * words_);
-    const Bits out_certain = Bits(scratch_).first(words_);
-    const Bits out_possible = Bits(scratch_).subspan(words_, words_);
-    while (!stack_.empty()) {
-      const uint32_t b = stack_.back();
-      stack_.pop_back();
-      is_stacked_[b] = false;
-      for (size_t w = 0; w < words_; ++w) {
-        const size_t at = b * words_ + w;
-        out_certain[w] = certain_[at] | stored_[at];
-        out_possible[w] = possible_[at] | stored_[at] | stored_by_calls_[at];
+  // The blocks reached from the start, in the preorder of a depth-first search, with the parent of
+  // each in that search, and the edges between them.
+  void find_order() {
+    const uint32_t count = block_count();
+    order_of_.assign(count, kNone);
+    parent_.assign(count, kNone);
+    order_.clear();
+    std::vector<std::pair<uint32_t, uint32_t>> stack = {{entry_, 0}};
+    order_of_[entry_] = 0;
+    order_.push_back(entry_);
+    while (!stack.empty()) {
+      auto& [b, next] = stack.back();
+      const Successors after = successors(b);
+      if (next == after.size()) {
+        stack.pop_back();
+        continue;
       }
-      for (const uint32_t next : successors(b)) {
-        if (next == kNone) continue;
-        bool changed = !reached_[next];
-        reached_[next] = true;
-        changed |= merge(certain(next), out_certain, [](Word a, Word c) { return a & c; });
-        changed |= merge(possible(next), out_possible, [](Word a, Word c) { return a | c; });
-        if (changed && !is_stacked_[next]) {
-          is_stacked_[next] = true;
-          stack_.push_back(next);
+      const uint32_t s = after[next++];
+      if (s == kNone || order_of_[s] != kNone) continue;
+      order_of_[s] = static_cast<uint32_t>(order_.size());
+      order_.push_back(s);
+      parent_[s] = b;
+      stack.emplace_back(s, 0);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    for (const uint32_t b : order_) {
+      for (const uint32_t s : successors(b)) {
+        if (s != kNone) edges.emplace_back(s, b);
+      }
+    }
+    predecessors_ = Grouped(count, edges);
+  }
+
+  // The immediate dominator of every reached block, by the algorithm of Lengauer and Tarjan. The
+  // semidominators are kept as numbers in the order of the search.
+  void find_dominators() {
+    const uint32_t count = block_count();
+    idom_.assign(count, kNone);
+    semi_.assign(count, 0);
+    label_.resize(count);
+    ancestor_.assign(count, kNone);
+    std::vector<uint32_t> bucket(count, kNone), next_in_bucket(count, kNone);
+    for (const uint32_t b : order_) semi_[b] = order_of_[b], label_[b] = b;
+    for (size_t i = order_.size() - 1; i > 0; --i) {
+      const uint32_t w = order_[i];
+      for (const uint32_t v : predecessors_.values(w))
+        semi_[w] = std::min(semi_[w], semi_[eval(v)]);
+      const uint32_t s = order_[semi_[w]];
+      next_in_bucket[w] = bucket[s];
+      bucket[s] = w;
+      const uint32_t parent = parent_[w];
+      ancestor_[w] = parent;
+      for (uint32_t v = bucket[parent]; v != kNone; v = next_in_bucket[v]) {
+        const uint32_t u = eval(v);
+        idom_[v] = semi_[u] < semi_[v] ? u : parent;
+      }
+      bucket[parent] = kNone;
+    }
+    for (size_t i = 1; i < order_.size(); ++i) {
+      const uint32_t w = order_[i];
+      if (idom_[w] != order_[semi_[w]]) idom_[w] = idom_[idom_[w]];
+    }
+    idom_[entry_] = entry_;
+  }
+  // Of the blocks on the path of the search forest from v up to its root, the one with the least
+  // semidominator, shortening the path on the way.
+  uint32_t eval(uint32_t v) {
+    if (ancestor_[v] == kNone) return v;
+    std::vector<uint32_t>& path = path_;
+    for (uint32_t x = v; ancestor_[ancestor_[x]] != kNone; x = ancestor_[x]) path.push_back(x);
+    for (; !path.empty(); path.pop_back()) {
+      const uint32_t x = path.back(), up = ancestor_[x];
+      if (semi_[label_[up]] < semi_[label_[x]]) label_[x] = label_[up];
+      ancestor_[x] = ancestor_[up];
+    }
+    return label_[v];
+  }
+
+  // A merge for each variable at each block of the iterated dominance frontier of its stores.
+  void place_merges() {
+    const uint32_t count = block_count();
+    // A walk up from a predecessor stops where an earlier one passed, so each pair costs once.
+    std::vector<std::pair<uint32_t, uint32_t>> frontier;  // Block, block on its frontier.
+    std::vector<uint32_t> walked(count, kNone);
+    for (const uint32_t b : order_) {
+      const std::span<const uint32_t> from = predecessors_.values(b);
+      if (from.size() < 2) continue;
+      for (uint32_t runner : from) {
+        for (; runner != idom_[b] && walked[runner] != b; runner = idom_[runner]) {
+          walked[runner] = b;
+          frontier.emplace_back(runner, b);
+        }
+      }
+    }
+    const Grouped frontiers(count, frontier);
+    std::vector<std::pair<uint32_t, uint32_t>> stores;  // Bit, block.
+    for (const uint32_t b : order_) {
+      for (const Row& row : block(b)) {
+        if (row.destination == kNone) continue;
+        if (const uint32_t bit = bit_of(row.destination); bit != kNone) stores.emplace_back(bit, b);
+      }
+    }
+    const Grouped stored_in(bits_, stores);
+    merges_.clear();
+    std::vector<std::pair<uint32_t, uint32_t>> at;  // Block, merge.
+    std::vector<uint32_t> merged(count, kNone), listed(count, kNone), work;
+    for (uint32_t bit = 0; bit < bits_; ++bit) {
+      for (const uint32_t b : stored_in.values(bit)) {
+        if (listed[b] != bit) listed[b] = bit, work.push_back(b);
+      }
+      while (!work.empty()) {
+        const uint32_t b = work.back();
+        work.pop_back();
+        for (const uint32_t y : frontiers.values(b)) {
+          if (merged[y] == bit) continue;
+          merged[y] = bit;
+          at.emplace_back(y, static_cast<uint32_t>(merges_.size()));
+          merges_.push_back(bit);
+          if (listed[y] != bit) listed[y] = bit, work.push_back(y);
+        }
+      }
+    }
+    merges_at_ = Grouped(count, at);
+  }
+
+  // The blocks that a call of the top level may reach.
+  void find_blocks_after_calls() {
+    after_call_.assign(block_count(), false);
+    std::vector<uint32_t> work;
+    for (const uint32_t b : order_) {
+      if (std::ranges::none_of(block(b), [&](const Row& row) { return callee(row) != kNone; })) {
+        continue;
+      }
+      work.push_back(b);
+      while (!work.empty()) {
+        const uint32_t from = work.back();
+        work.pop_back();
+        for (const uint32_t s : successors(from)) {
+          if (s != kNone && !after_call_[s]) after_call_[s] = true, work.push_back(s);
         }
       }
     }
   }
 
-  void scan_block(size_t b) {
-    const Bits certain = this->certain(b), possible = this->possible(b);
+  // Walks the dominator tree with the value of each variable, and notes what each read finds, what
+  // each call passes on, and what flows into each merge.
+  void rename(uint32_t index) {
+    std::vector<std::pair<uint32_t, uint32_t>> tree;
+    for (const uint32_t b : order_) {
+      if (b != entry_) tree.emplace_back(idom_[b], b);
+    }
+    const Grouped children(block_count(), tree);
+    current_.assign(bits_, kUnset);
+    for (const VariableId parameter : function_->params) set_on_entry(parameter);
+    if (function_->zero != kNone) set_on_entry(function_->zero);
+    reads_found_.clear();
+    inflows_.clear();
+    std::vector<std::pair<uint32_t, Value>> undo;
+    std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
+    std::vector<size_t> undo_sizes = {0};
+    visit(index, entry_, undo);
+    while (!stack.empty()) {
+      auto& [b, next] = stack.back();
+      const std::span<const uint32_t> below = children.values(b);
+      if (next < below.size()) {
+        const uint32_t child = below[next++];
+        undo_sizes.push_back(undo.size());
+        stack.emplace_back(child, 0);
+        visit(index, child, undo);
+        continue;
+      }
+      for (; undo.size() > undo_sizes.back(); undo.pop_back()) {
+        current_[undo.back().first] = undo.back().second;
+      }
+      undo_sizes.pop_back();
+      stack.pop_back();
+    }
+  }
+  void set_on_entry(VariableId id) {
+    if (const uint32_t bit = bit_of(id); bit != kNone) current_[bit] = kSet;
+  }
+
+  void visit(uint32_t index, uint32_t b, std::vector<std::pair<uint32_t, Value>>& undo) {
+    const auto assign = [&](uint32_t bit, Value value) {
+      undo.emplace_back(bit, current_[bit]);
+      current_[bit] = value;
+    };
+    for (const uint32_t merge : merges_at_.values(b)) assign(merges_[merge], kFirstMerge + merge);
+    bool after_call = is_main_ && after_call_[b];
     for (const Row& row : block(b)) {
       for (const VariableId id : program_.operands_of(row)) {
         const uint32_t bit = bit_of(id);
         if (bit == kNone) continue;
-        if (!has(certain, bit)) reads_.note_maybe(id);
-        if (!has(possible, bit)) reads_.note_never(id, &row - program_.rows.data());
+        reads_found_.push_back({id, bit, current_[bit], row_index(row),
+                                after_call && program_.variables[id].is_global});
       }
-      if (const uint32_t called = callee(row); called != kNone) pass_unset(called, certain);
-      transfer(row, certain, possible);
+      if (const uint32_t called = callee(row); called != kNone) {
+        for (size_t s = 0; s < tracked_.shared().size(); ++s) {
+          const Value value = current_[shared_bit(s)];
+          if (value != kSet) calls_[index].push_back({called, static_cast<uint32_t>(s), value});
+        }
+        after_call = is_main_;
+      }
+      if (row.destination == kNone) continue;
+      if (const uint32_t bit = bit_of(row.destination); bit != kNone) assign(bit, kSet);
+    }
+    for (const uint32_t s : successors(b)) {
+      if (s == kNone) continue;
+      for (const uint32_t merge : merges_at_.values(s)) {
+        inflows_.emplace_back(merge, current_[merges_[merge]]);
+      }
     }
   }
 
-  // A function may be entered with the globals that are not certain where it is called.
-  void pass_unset(uint32_t called, std::span<const Word> certain) {
-    const Bits unset = unset_on_entry(called);
-    bool grew = false;
-    for (size_t s = 0; s < tracked_.shared().size(); ++s) {
-      if (has(certain, shared_bit(s)) || has(unset, s)) continue;
-      put(unset, s);
-      grew = true;
+  // A merge is possible when some value that flows into it is, and certain when all are.
+  void solve_merges() {
+    const size_t count = merges_.size();
+    possible_.assign(count, false);
+    certain_.assign(count, true);
+    std::vector<std::pair<uint32_t, uint32_t>> edges;  // From merge, to merge.
+    std::vector<uint32_t> possible_work, uncertain_work;
+    for (const auto& [merge, value] : inflows_) {
+      if (value >= kFirstMerge) {
+        edges.emplace_back(value - kFirstMerge, merge);
+      } else if (value == kSet && !possible_[merge]) {
+        possible_[merge] = true;
+        possible_work.push_back(merge);
+      } else if (value == kUnset && certain_[merge]) {
+        certain_[merge] = false;
+        uncertain_work.push_back(merge);
+      }
     }
-    if (grew) pend(called);
+    const Grouped flows_to(count, edges);
+    const auto spread = [&](std::vector<uint32_t>& work, std::vector<bool>& flag, bool to) {
+      while (!work.empty()) {
+        const uint32_t merge = work.back();
+        work.pop_back();
+        for (const uint32_t next : flows_to.values(merge)) {
+          if (flag[next] != to) flag[next] = to, work.push_back(next);
+        }
+      }
+    };
+    spread(possible_work, possible_, true);
+    spread(uncertain_work, certain_, false);
+  }
+  bool is_possible(Value value) const {
+    return value == kSet || (value >= kFirstMerge && possible_[value - kFirstMerge]);
+  }
+  bool is_certain(Value value) const {
+    return value == kSet || (value >= kFirstMerge && certain_[value - kFirstMerge]);
+  }
+
+  void judge_reads(uint32_t index) {
+    for (const Read& read : reads_found_) {
+      if (read.bit >= locals_) {
+        if (!is_certain(read.value)) unset_reads_[index].push_back(read.bit - locals_);
+        continue;
+      }
+      if (!is_certain(read.value)) reads_.note_maybe(read.variable);
+      if (!is_possible(read.value) && !read.after_call) reads_.note_never(read.variable, read.row);
+    }
+    std::vector<Call>& calls = calls_[index];
+    std::erase_if(calls, [&](const Call& call) { return is_certain(call.value); });
+  }
+
+  // A function may be entered with the shared globals that are not certain where it is called:
+  // from the top level, those that it has not stored on every path; from another function, those
+  // that it has not, of those that may be unset where that function starts.
+  void pass_on_unset() {
+    std::vector<uint32_t> work;
+    std::vector<bool> is_waiting(program_.functions.size(), false);
+    const auto pass = [&](uint32_t from) {
+      for (const Call& call : calls_[from]) {
+        if (from != program_.main && !has_unset(from, call.shared)) continue;
+        if (put_unset(call.callee, call.shared) && !is_waiting[call.callee]) {
+          is_waiting[call.callee] = true;
+          work.push_back(call.callee);
+        }
+      }
+    };
+    pass(program_.main);
+    while (!work.empty()) {
+      const uint32_t f = work.back();
+      work.pop_back();
+      is_waiting[f] = false;
+      if (f != program_.main) pass(f);
+    }
+    for (uint32_t f = 0; f < program_.functions.size(); ++f) {
+      for (const uint32_t shared : unset_reads_[f]) {
+        if (has_unset(f, shared)) reads_.note_maybe(tracked_.shared()[shared]);
+      }
+    }
   }
 
   const Program& program_;
@@ -268,24 +486,29 @@ class FunctionScan {
   size_t shared_words_ = 0;
   std::vector<Word> unset_on_entry_;  // By function, those of the shared that may be unset.
   std::vector<uint32_t> block_of_label_;
-  std::deque<uint32_t> pending_;  // Functions to scan.
-  std::vector<bool> is_pending_;
+  std::vector<std::vector<Call>> calls_;  // By function, those that pass on unset globals.
+  std::vector<std::vector<uint32_t>> unset_reads_;  // By function, shared read while not certain.
 
   // Of the function being scanned.
   const FunctionRecord* function_ = nullptr;
   bool is_main_ = false;
   uint32_t locals_ = 0;
-  size_t words_ = 0;
+  uint32_t bits_ = 0;
+  uint32_t entry_ = 0;
   std::vector<uint32_t> starts_;  // Of each block, and the end of the last.
-  std::vector<Word> certain_;     // By block, where it starts.
-  std::vector<Word> possible_;
-  std::vector<Word> stored_;  // By block, in all.
-  std::vector<Word> stored_by_calls_;
-  std::vector<Word> globals_of_main_;
-  std::vector<bool> reached_;
-  std::vector<bool> is_stacked_;
-  std::vector<uint32_t> stack_;
-  std::vector<Word> scratch_;
+  std::vector<uint32_t> order_;   // Reached blocks, in preorder.
+  std::vector<uint32_t> order_of_;
+  std::vector<uint32_t> parent_;
+  std::vector<uint32_t> semi_, label_, ancestor_, path_;  // While dominators are found.
+  Grouped predecessors_;
+  std::vector<uint32_t> idom_;
+  std::vector<uint32_t> merges_;  // The bit of each merge.
+  Grouped merges_at_;             // By block.
+  std::vector<bool> after_call_;
+  std::vector<Value> current_;  // By bit, while renaming.
+  std::vector<Read> reads_found_;
+  std::vector<std::pair<uint32_t, Value>> inflows_;  // Merge, value.
+  std::vector<bool> possible_, certain_;             // By merge.
 };
 
 UnsetReads::UnsetReads(const Program& program) : reads_(program.variables.size(), kNone) {

@@ -3,9 +3,11 @@
 // program as a 0 in its place does. A read that no store can precede is refused instead.
 //
 // Within a function this follows the jumps. A call passes on the globals that may be unset where
-// it stands, and a function that reads them treats them as unset until it stores them itself.
+// it stands, and a function that reads them treats them as unset until it stores them itself. The
+// search costs about what the stores, reads and joins of paths cost, whatever the number of blocks.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "compiler/native/codegen/program.h"
@@ -26,11 +28,10 @@ class UnsetReads {
   static constexpr uint32_t kMaybe = kNone - 1;
 
   friend class FunctionScan;
-  void note_maybe(VariableId variable) {
-    if (reads_[variable] == kNone) reads_[variable] = kMaybe;
-  }
+  // Any row is below kMaybe, and the first row counts.
+  void note_maybe(VariableId variable) { reads_[variable] = std::min(reads_[variable], kMaybe); }
   void note_never(VariableId variable, uint32_t row) {
-    if (reads_[variable] == kNone || reads_[variable] == kMaybe) reads_[variable] = row;
+    reads_[variable] = std::min(reads_[variable], row);
   }
 
   std::vector<uint32_t> reads_;  // By variable: kNone, kMaybe, or the row of a read never set.
