@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "compiler/native/common/text.h"
 
@@ -35,8 +36,21 @@ class CompileError : public std::runtime_error {
 
   ExitCode code() const { return code_; }
 
-  // What the user is shown: one line with its line feed, or nothing.
-  std::string report() const { return *what() == '\0' ? "" : concat("error: ", what(), "\n"); }
+  // What the user is shown: one line with its line feed, or nothing. A text that the message
+  // quotes, such as an operand of an assembly line, shows its line breaks and tabs as escapes.
+  std::string report() const {
+    if (*what() == '\0') return "";
+    std::string line = "error: ";
+    for (const char c : std::string_view(what())) {
+      switch (c) {
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        case '\t': line += "\\t"; break;
+        default: line += c;
+      }
+    }
+    return line + "\n";
+  }
 
  private:
   ExitCode code_;

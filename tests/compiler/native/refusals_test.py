@@ -145,4 +145,6 @@ class RefusalTest(unittest.TestCase):
         self.refuses(6, {'import "a.orvik"': "import nesting too deep at a.orvik"})
         self.refuses(7, {"[].sort()": "line 1: unknown method 'sort'"})
         self.refuses(7, {"asm { jmp out }": "line 1: undefined label 'out'"})
+        # A message is one line, whatever the text that it quotes.
+        self.refuses(7, {'asm { jmp "a\\nb\\tc\\rd" }': "line 1: undefined label 'a\\nb\\tc\\rd'"})
         self.refuses(9, {"asm { call Beep }": "line 1: 'Beep' is neither a function nor an import"})
