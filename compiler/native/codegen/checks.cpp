@@ -53,6 +53,7 @@ class TypeChecker {
       case RowKind::kPrintLine: return require_one_type();
       case RowKind::kToInteger:
       case RowKind::kToText: return check_conversion();
+      case RowKind::kCopy: return check_field_argument();
       default: return;
     }
   }
@@ -70,8 +71,25 @@ class TypeChecker {
 
   [[noreturn]] void refuse_mixed(VariableId id) const {
     const NameId name = program_.variables[id].name;
-    refuse(concat(name & kNumbered ? "a value" : concat("'", program_.names.text(name), "'"),
+    std::string_view text = name & kNumbered ? "" : program_.names.text(name);
+    if (is_field_argument(id)) text = text.substr(0, text.rfind('.'));
+    refuse(concat(text.empty() ? "a value" : concat("'", text, "'"),
                   " must have one type, but may be ", describe(types_.of(id))));
+  }
+
+  // `new` gives an argument for a field whose default is a float a variable of its own, such as
+  // Item.price.7 for the field price of Item, so that an integer is converted. No other name has a
+  // dot.
+  bool is_field_argument(VariableId id) const {
+    const NameId name = program_.variables[id].name;
+    return !(name & kNumbered) && program_.names.text(name).find('.') != std::string_view::npos;
+  }
+
+  void check_field_argument() const {
+    if (row_.destination != kNone && is_field_argument(row_.destination) &&
+        is_mixed(types_.of(row_.destination))) {
+      refuse_mixed(row_.destination);
+    }
   }
 
   void check_operation() const {

@@ -184,22 +184,27 @@ Operand ExpressionParser::parse_new() {
   const Operand object =
       rows_.emit_value("NV", {.kind = StaticType::kObject, .record = name}, "list_new");
   for (size_t i = 0; i < fields.size(); ++i) {
-    const Operand value = i < arguments.size() ? field_argument(fields[i], arguments[i])
-                                               : rows_.emit_constant(fields[i].initial);
+    if (i < arguments.size() && is_converted(fields[i], arguments[i])) {
+      const std::string field =
+          concat(cursor_.text(name), ".", cursor_.text(fields[i].name), ".", rows_.new_temp().id);
+      rows_.ir_emit("CN", field, "F", fields[i].initial.text);
+      rows_.ir_emit("ST", field, arguments[i]);
+      rows_.emit_value("NV", {}, "list_append", object, field);
+      continue;
+    }
+    const Operand value =
+        i < arguments.size() ? arguments[i] : rows_.emit_constant(fields[i].initial);
     rows_.emit_value("NV", {}, "list_append", object, value);
   }
   return object;
 }
 
 // A field whose default is a float holds floats, so an integer given for it is converted: the
-// argument is stored over the default, as into a variable that holds floats.
-Operand ExpressionParser::field_argument(const Record::Field& field, const Operand& argument) {
-  if (field.initial.kind != StaticType::kFloat || argument.type.kind == StaticType::kFloat) {
-    return argument;
-  }
-  const Operand value = rows_.emit_constant(field.initial);
-  rows_.ir_emit("ST", value, argument);
-  return value;
+// default is stored first into a variable of its own, named after the field and numbered as a
+// temporary (Item.price.7), and the argument over it, as into a variable that holds floats. Any
+// other argument is stored as it is.
+bool ExpressionParser::is_converted(const Record::Field& field, const Operand& argument) {
+  return field.initial.kind == StaticType::kFloat && argument.type.kind == StaticType::kInt;
 }
 
 // list = "[" [expression {"," expression}] "]"

@@ -54,7 +54,7 @@ class ExpressionParser {
   Operand parse_negation();
   Operand parse_atom();
   Operand parse_new();
-  Operand field_argument(const Record::Field& field, const Operand& argument);
+  static bool is_converted(const Record::Field& field, const Operand& argument);
   Operand parse_list_literal();
   Operand parse_dict_literal();
   Constant parse_number();

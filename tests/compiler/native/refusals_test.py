@@ -88,6 +88,9 @@ MEANING = {
     'filewritebytes("f", ["a"])': (
         "line 1: 'filewritebytes' needs a list of integers but got a list that holds a string"
     ),
+    'struct Item { var price = 0.0 }\ndef free() { return "free" }\nnew Item(free())': (
+        "line 3: 'Item.price' must have one type, but may be a float or a string"
+    ),
     'print(h)\nvar h = "a"': "line 1: 'h' is read before anything is stored in it",
     "xs.append(1)\nvar xs = [2]": "line 1: 'xs' is read before anything is stored in it",
     'print(1)\nprint(d["k"])\nvar d = {"k": 1}': (
