@@ -95,9 +95,18 @@ Operand ExpressionParser::parse_binary(WordSet operators, auto parse_operand) {
         left.type.kind == StaticType::kString || right.type.kind == StaticType::kString;
     left = has_string && op == "+"
                ? rows_.emit_value("NV", {StaticType::kString}, "str_concat", left, right)
-               : rows_.emit_value("BO", {}, op, left, right);
+               : rows_.emit_value("BO", result_of(op, left, right), op, left, right);
   }
   return left;
+}
+
+// Of arithmetic, as the back end infers it: a division, or any operation on a float, makes a
+// float. Comparisons and everything else are left as integers.
+StaticType ExpressionParser::result_of(std::string_view op, const Operand& left,
+                                       const Operand& right) {
+  const bool is_arithmetic = op.size() == 1 && std::string_view("+-*/%").find(op[0]) != op.npos;
+  const bool is_float = op == "/" || left.type.is_float() || right.type.is_float();
+  return is_arithmetic && is_float ? StaticType{StaticType::kComputedFloat} : StaticType{};
 }
 
 // comparison = additive {("==" | "!=" | "<" | ">" | "<=" | ">=") additive}
@@ -120,7 +129,9 @@ Operand ExpressionParser::parse_negation() {
   size_t count = 0;
   while (cursor_.accept("-")) ++count;
   Operand value = load(parse_postfix());
-  for (; count > 0; --count) value = rows_.emit_value("UN", {}, "-", value);
+  for (; count > 0; --count) {
+    value = rows_.emit_value("UN", result_of("-", value, value), "-", value);
+  }
   return value;
 }
 
@@ -204,7 +215,9 @@ Operand ExpressionParser::parse_new() {
 // temporary (Item.price.7), and the argument over it, as into a variable that holds floats. Any
 // other argument is stored as it is.
 bool ExpressionParser::is_converted(const Record::Field& field, const Operand& argument) {
-  return field.initial.kind == StaticType::kFloat && argument.type.kind == StaticType::kInt;
+  return field.initial.kind == StaticType::kFloat &&
+         (argument.type.kind == StaticType::kInt ||
+          argument.type.kind == StaticType::kComputedFloat);
 }
 
 // list = "[" [expression {"," expression}] "]"

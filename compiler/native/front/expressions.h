@@ -55,6 +55,7 @@ class ExpressionParser {
   Operand parse_atom();
   Operand parse_new();
   static bool is_converted(const Record::Field& field, const Operand& argument);
+  static StaticType result_of(std::string_view op, const Operand& left, const Operand& right);
   Operand parse_list_literal();
   Operand parse_dict_literal();
   Constant parse_number();

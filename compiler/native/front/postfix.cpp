@@ -57,8 +57,8 @@ constexpr ListMethod kListMethods[] = {
 };
 
 // By StaticType::Kind.
-constexpr std::string_view kTypeNames[] = {"int",  "float", "string",  "bool",
-                                           "dict", "list",  "unknown", "unknown"};
+constexpr std::string_view kTypeNames[] = {"int",  "float",   "string",  "bool", "dict",
+                                           "list", "unknown", "unknown", "float"};
 
 bool is_dict_entry(const Place& place) {
   return place.base.type.kind == StaticType::kDict || place.key.type.kind == StaticType::kString;

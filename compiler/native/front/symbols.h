@@ -14,7 +14,22 @@ namespace orvik::native {
 // The parser's guess at what a value is, from the way it was written. It finds fields and methods
 // and answers type(). The back end infers types anew and sees nothing of these.
 struct StaticType {
-  enum Kind : uint8_t { kInt, kFloat, kString, kBool, kDict, kList, kObject, kUnknown };
+  // A float that arithmetic makes, from a float or by "/", is apart from the floats that are
+  // written as such: type() calls both a float, but `new` converts it for a float field as it
+  // does an integer.
+  enum Kind : uint8_t {
+    kInt,
+    kFloat,
+    kString,
+    kBool,
+    kDict,
+    kList,
+    kObject,
+    kUnknown,
+    kComputedFloat
+  };
+
+  bool is_float() const { return kind == kFloat || kind == kComputedFloat; }
 
   static StaticType list_of(StaticType item) { return {kList, item.kind, item.record}; }
   StaticType item() const {
