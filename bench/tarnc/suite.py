@@ -90,6 +90,27 @@ def repetition_row():
     return Row("memory of --bench 30 over --bench 3", growth, at_most=1.1, detail=f"{many} / {few}")
 
 
+def unset_rows():
+    """The search for reads before any store, where each global of a long top level is stored or
+    read in an `if`, beside the same top level without the `if`s."""
+    count = 16_000
+    shapes = {
+        "plain": "var g{k} = {k}\nprint(g{k})\n",
+        "read in an if": "var g{k} = {k}\nif c\n    print(g{k})\n",
+        "stored in an if": "if c\n    var g{k} = {k}\nprint(g{k})\n",
+    }
+    costs = {}
+    for name, lines in shapes.items():
+        write("shape.orvik", "var c = 1\n" + "".join(lines.format(k=k) for k in range(count)))
+        costs[name] = measure(WINE, TARNC, "shape.orvik", runs=5)
+    plain = costs.pop("plain")
+    for name, cost in costs.items():
+        title = f"a global {name}, {count * 3} lines"
+        yield compare(f"{title}: time over plain", cost, plain, at_most=3)
+        ratio = cost.megabytes / plain.megabytes
+        yield Row(f"{title}: memory over plain", ratio, at_most=2, detail=f"{cost} / {plain}")
+
+
 def run_rows(name):
     commands = (
         [WINE, build(WORKLOADS / f"{name}.orvik", "tarnc")],
@@ -106,5 +127,6 @@ def rows():
     yield from compile_rows("many functions", many_functions)
     yield from compile_rows("long top level", long_top_level)
     yield repetition_row()
+    yield from unset_rows()
     for name in ("calls", "integer_loop", "float_loop", "list_indexing"):
         yield from run_rows(name)
