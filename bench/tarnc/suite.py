@@ -92,7 +92,8 @@ def repetition_row():
 
 def unset_rows():
     """The search for reads before any store, where each global of a long top level is stored or
-    read in an `if`, beside the same top level without the `if`s."""
+    read in an `if`, beside the same top level without the `if`s. Each is compiled ten times in
+    one process, so that the time is the compiler's rather than Wine's."""
     count = 16_000
     shapes = {
         "plain": "var g{k} = {k}\nprint(g{k})\n",
@@ -102,10 +103,10 @@ def unset_rows():
     costs = {}
     for name, lines in shapes.items():
         write("shape.orvik", "var c = 1\n" + "".join(lines.format(k=k) for k in range(count)))
-        costs[name] = measure(WINE, TARNC, "shape.orvik", runs=5)
+        costs[name] = measure(WINE, TARNC, "--bench", 10, "shape.orvik", runs=5)
     plain = costs.pop("plain")
     for name, cost in costs.items():
-        title = f"a global {name}, {count * 3} lines"
+        title = f"{name}, {count * 3} lines"
         yield compare(f"{title}: time over plain", cost, plain, at_most=3)
         ratio = cost.megabytes / plain.megabytes
         yield Row(f"{title}: memory over plain", ratio, at_most=2, detail=f"{cost} / {plain}")

@@ -45,7 +45,8 @@ class Grouped {
 //
 // What a read needs: whether a store comes before it on every path (certain), and on some path
 // (possible). A value is the store itself, which is both; nothing, at the start, which is neither;
-// or a merge of the values that meet there.
+// or a merge of the values that meet there. A call from the top level may store any global, so a
+// read of a global that a call may have gone before is possible too.
 //
 // A global that a function other than the top level reads (a shared one) is set where the function
 // starts unless a call may enter it unset. So for those, a function finds what its own stores make
