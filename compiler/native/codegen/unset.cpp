@@ -162,9 +162,12 @@ class FunctionScan {
     starts_.push_back(static_cast<uint32_t>(all.size()));
     starts_.push_back(static_cast<uint32_t>(all.size()));
     entry_ = block_count() - 1;
+    successors_.resize(block_count());
+    for (uint32_t b = 0; b < block_count(); ++b) successors_[b] = find_successors(b);
   }
 
-  Successors successors(uint32_t b) const {
+  Successors successors(uint32_t b) const { return successors_[b]; }
+  Successors find_successors(uint32_t b) const {
     if (b == entry_) return {0, kNone};
     const uint32_t next = b + 1 < entry_ ? b + 1 : kNone;
     const std::span<const Row> rows = block(b);
@@ -497,7 +500,8 @@ class FunctionScan {
   uint32_t bits_ = 0;
   uint32_t entry_ = 0;
   std::vector<uint32_t> starts_;  // Of each block, and the end of the last.
-  std::vector<uint32_t> order_;   // Reached blocks, in preorder.
+  std::vector<Successors> successors_;
+  std::vector<uint32_t> order_;  // Reached blocks, in preorder.
   std::vector<uint32_t> order_of_;
   std::vector<uint32_t> parent_;
   std::vector<uint32_t> semi_, label_, ancestor_, path_;  // While dominators are found.
