@@ -210,13 +210,13 @@ Operand ExpressionParser::parse_new() {
   return object;
 }
 
-// A field whose default is a float holds floats, so an integer given for it is converted: the
-// default is stored first into a variable of its own, named after the field and numbered as a
-// temporary (Item.price.7), and the argument over it, as into a variable that holds floats. Any
-// other argument is stored as it is.
+// A field whose default is a float holds floats, so an integer given for it is converted, and so
+// are true and false, which are 1 and 0: the default is stored first into a variable of its own,
+// named after the field and numbered as a temporary (Item.price.7), and the argument over it, as
+// into a variable that holds floats. Any other argument is stored as it is.
 bool ExpressionParser::is_converted(const Record::Field& field, const Operand& argument) {
   return field.initial.kind == StaticType::kFloat &&
-         (argument.type.kind == StaticType::kInt ||
+         (argument.type.kind == StaticType::kInt || argument.type.kind == StaticType::kBool ||
           argument.type.kind == StaticType::kComputedFloat);
 }
 
