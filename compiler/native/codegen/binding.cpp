@@ -147,7 +147,7 @@ class Binder {
     line.form = AsmForm::kCallImport;
     line.target = std::ranges::find(kImportNames, name) - kImportNames.begin();
     if (line.target == kImportNames.size()) {
-      program_.refuse(row, concat("'", name, "' is neither a function nor an import"),
+      program_.refuse(row, concat(quoted(name), " is neither a function nor an import"),
                       ExitCode::kNotFound);
     }
   }
@@ -156,7 +156,7 @@ class Binder {
     const JumpTarget& label = program_.labels[index];
     if (label.is_placed) return;
     program_.refuse(row,
-                    concat("undefined label '", program_.text_of(label.name, kLabelPrefix), "'"),
+                    concat("undefined label ", quoted(program_.text_of(label.name, kLabelPrefix))),
                     ExitCode::kUndefinedLabel);
   }
 
@@ -165,7 +165,7 @@ class Binder {
       const Variable& variable = program_.variables[id];
       if (variable.is_initialized) continue;
       program_.refuse(
-          row, concat("undefined variable '", program_.text_of(variable.name, kTempPrefix), "'"));
+          row, concat("undefined variable ", quoted(program_.text_of(variable.name, kTempPrefix))));
     }
   }
 

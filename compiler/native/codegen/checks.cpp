@@ -73,8 +73,8 @@ class TypeChecker {
     const NameId name = program_.variables[id].name;
     std::string_view text = name & kNumbered ? "" : program_.names.text(name);
     if (is_field_argument(id)) text = text.substr(0, text.rfind('.'));
-    refuse(concat(text.empty() ? "a value" : concat("'", text, "'"),
-                  " must have one type, but may be ", describe(types_.of(id))));
+    refuse(concat(text.empty() ? "a value" : quoted(text), " must have one type, but may be ",
+                  describe(types_.of(id))));
   }
 
   // `new` gives an argument for a field whose default is a float a variable of its own, such as
@@ -157,8 +157,8 @@ void check_types(const Program& program, const Types& types) {
   }
   if (unset != kNone) {
     program.refuse(program.rows[first],
-                   concat("'", program.text_of(program.variables[unset].name, kTempPrefix),
-                          "' is read before anything is stored in it"));
+                   concat(quoted(program.text_of(program.variables[unset].name, kTempPrefix)),
+                          " is read before anything is stored in it"));
   }
   for (const Row& row : program.rows) TypeChecker(program, types, row).run();
 }

@@ -19,7 +19,7 @@ int32_t cg_frame_size(const Program& program, const FunctionRecord& function) {
   if (used > kMaxFrameSize) {
     const std::string_view name = program.names.text(function.name);
     throw CompileError(ExitCode::kInvalidProgram,
-                       concat(name == kMainFunction ? "the top level" : concat("'", name, "'"),
+                       concat(name == kMainFunction ? "the top level" : quoted(name),
                               " is too long for the stack: move some of it into functions"));
   }
   return static_cast<int32_t>((used + kStackAlignment - 1) / kStackAlignment * kStackAlignment);

@@ -187,7 +187,7 @@ class Reader {
     }
     const std::optional<Routine> routine = find_routine(name);
     if (!routine) {
-      program_.refuse(row(), concat("unknown method '", name, "'"), ExitCode::kUndefinedLabel);
+      program_.refuse(row(), concat("unknown method ", quoted(name)), ExitCode::kUndefinedLabel);
     }
     require_arguments(signature_of(*routine).arity());
     if (routine == Routine::kStrConcat) {

@@ -36,17 +36,27 @@ class CompileError : public std::runtime_error {
 
   ExitCode code() const { return code_; }
 
-  // What the user is shown: one line with its line feed, or nothing. A text that the message
-  // quotes, such as an operand of an assembly line, shows its line breaks and tabs as escapes.
+  // What the user is shown: one line with its line feed, or nothing. A control character in a
+  // text that the message quotes, such as an operand of an assembly line, is shown as an escape:
+  // \n, \r and \t, or \x and two upper-case hex digits. Bytes from 0x80 up are left as they are.
   std::string report() const {
     if (*what() == '\0') return "";
     std::string line = "error: ";
     for (const char c : std::string_view(what())) {
+      const auto byte = static_cast<unsigned char>(c);
       switch (c) {
         case '\n': line += "\\n"; break;
         case '\r': line += "\\r"; break;
         case '\t': line += "\\t"; break;
-        default: line += c;
+        default:
+          if (byte < 0x20 || byte == 0x7F) {
+            constexpr std::string_view kHex = "0123456789ABCDEF";
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 15];
+          } else {
+            line += c;
+          }
       }
     }
     return line + "\n";
@@ -56,8 +66,23 @@ class CompileError : public std::runtime_error {
   ExitCode code_;
 };
 
+// A text of the program as a message repeats it. Its backslashes are doubled, so that an escape
+// that report() writes for a control character cannot be taken for one written in the program.
+// A path is repeated as it is: a file name on Windows holds no control character.
+inline std::string quotable(std::string_view text) {
+  std::string quote;
+  for (const char c : text) {
+    if (c == '\\') quote += c;
+    quote += c;
+  }
+  return quote;
+}
+
+// The same, between single quotes.
+inline std::string quoted(std::string_view text) { return concat("'", quotable(text), "'"); }
+
 inline std::string wrong_argument_count(std::string_view callee, size_t wanted, size_t given) {
-  return concat("'", callee, "' takes ", wanted, wanted == 1 ? " argument" : " arguments",
+  return concat(quoted(callee), " takes ", wanted, wanted == 1 ? " argument" : " arguments",
                 " but got ", given);
 }
 

@@ -36,7 +36,7 @@ void TokenCursor::fail_statement() const {
 
 // A message is one line, even if the token is a string of several.
 std::string TokenCursor::quoted_token() const {
-  return concat("'", cur_text().substr(0, cur_text().find_first_of("\r\n")), "'");
+  return quoted(cur_text().substr(0, cur_text().find_first_of("\r\n")));
 }
 
 }  // namespace orvik::native

@@ -11,6 +11,7 @@ SYNTAX = {
     "var x 1": "line 1: expected '=' but got '1'",
     "\n\nprint(1\n\n": "line 3: expected ')' but got ''",
     'print(1 "a\\nb")': "line 1: expected ')' but got 'a'",
+    "print(1 \f)": "line 1: expected ')' but got '\\x0C'",
     "for x xs {}": "line 1: expected keyword 'in' but got 'xs'",
     "if 1 {\n  if 2\n    print(3)\n}": "line 3: expected '{' but got 'print'",
     "x + 1": "line 1: unexpected statement starting at 'x'",
@@ -117,7 +118,7 @@ ASSEMBLY = {
     "mov rax, [rbx + rcx]": "asm 无效的操作数: [rbx + rcx]",
     "mov 5, rax": "asm 无效的操作数: 5",
     "mov rax, a~b": "asm 无效的操作数: a ~ b",
-    "mov rax, a\\b": "asm 无效的操作数: a \\ b",
+    "mov rax, a\\b": "asm 无效的操作数: a \\\\ b",
 }
 
 
@@ -148,6 +149,12 @@ class RefusalTest(unittest.TestCase):
         self.refuses(6, {'import "a.orvik"': "import nesting too deep at a.orvik"})
         self.refuses(7, {"[].sort()": "line 1: unknown method 'sort'"})
         self.refuses(7, {"asm { jmp out }": "line 1: undefined label 'out'"})
-        # A message is one line, whatever the text that it quotes.
-        self.refuses(7, {'asm { jmp "a\\nb\\tc\\rd" }': "line 1: undefined label 'a\\nb\\tc\\rd'"})
+        # A message is one line, whatever the text that it quotes, and says exactly what that is: a
+        # backslash is doubled, and a control character that has no letter is written in hex.
+        self.refuses(7, {
+            'asm { jmp "a\\nb\\tc\\rd" }': "line 1: undefined label 'a\\nb\\tc\\rd'",
+            'asm { jmp "a\\\\nb" }': "line 1: undefined label 'a\\\\nb'",
+            'asm { jmp "a\fb\vc\x1bd\x7fe" }': "line 1: undefined label 'a\\x0Cb\\x0Bc\\x1Bd\\x7Fe'",
+            'asm { jmp "标签é" }': "line 1: undefined label '标签é'",
+        })
         self.refuses(9, {"asm { call Beep }": "line 1: 'Beep' is neither a function nor an import"})
