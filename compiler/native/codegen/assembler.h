@@ -2,7 +2,7 @@
 #pragma once
 
 #include "compiler/native/codegen/frame.h"
-#include "compiler/native/runtime/runtime.h"
+#include "compiler/native/routines/runtime.h"
 
 namespace orvik::native {
 

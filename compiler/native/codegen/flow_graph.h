@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/native/runtime/values.h"
+#include "compiler/native/routines/values.h"
 
 namespace orvik::native {
 

@@ -2,7 +2,7 @@
 
 #include "compiler/native/common/error.h"
 #include "compiler/native/pe/image.h"
-#include "compiler/native/runtime/values.h"
+#include "compiler/native/routines/values.h"
 
 namespace orvik::native {
 namespace {

@@ -13,7 +13,7 @@
 #include "compiler/native/common/error.h"
 #include "compiler/native/common/names.h"
 #include "compiler/native/ir/ir.h"
-#include "compiler/native/runtime/runtime.h"
+#include "compiler/native/routines/runtime.h"
 
 namespace orvik::native {
 

@@ -8,7 +8,7 @@
 #include "compiler/native/codegen/frame.h"
 #include "compiler/native/codegen/types.h"
 #include "compiler/native/pe/image.h"
-#include "compiler/native/runtime/runtime.h"
+#include "compiler/native/routines/runtime.h"
 
 namespace orvik::native {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "compiler/native/runtime/values.h"
+#include "compiler/native/routines/values.h"
 
 namespace orvik::native {
 namespace {

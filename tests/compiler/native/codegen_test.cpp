@@ -6,7 +6,7 @@
 
 #include "compiler/native/codegen/backend.h"
 #include "compiler/native/common/error.h"
-#include "compiler/native/runtime/runtime.h"
+#include "compiler/native/routines/runtime.h"
 #include "tests/compiler/native/disassembler.h"
 
 namespace orvik::native {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "compiler/native/runtime/runtime.h"
+#include "compiler/native/routines/runtime.h"
 
 namespace orvik::native {
 namespace {

@@ -3,7 +3,7 @@
 #include <bit>
 #include <limits>
 
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 

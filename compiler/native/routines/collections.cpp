@@ -1,6 +1,6 @@
 // The list and dict routines.
 
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 

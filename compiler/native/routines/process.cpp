@@ -1,6 +1,6 @@
 // The routines for the program's own process and for those that it starts.
 
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "compiler/native/runtime/values.h"
+#include "compiler/native/routines/values.h"
 #include "compiler/native/x64/encoder.h"
 
 namespace orvik::native {

@@ -1,6 +1,6 @@
 // The console and file routines. Paths go to Windows as they are, in the ANSI code page.
 
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 

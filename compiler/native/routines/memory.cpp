@@ -1,6 +1,6 @@
 // The allocator, and the ways in which the other routines call it.
 
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 

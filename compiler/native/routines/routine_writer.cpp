@@ -1,4 +1,4 @@
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 

@@ -1,6 +1,6 @@
 // The string routines. They count bytes and know nothing of encodings.
 
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 

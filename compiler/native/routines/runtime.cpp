@@ -1,8 +1,8 @@
-#include "compiler/native/runtime/runtime.h"
+#include "compiler/native/routines/runtime.h"
 
 #include <algorithm>
 
-#include "compiler/native/runtime/routine_writer.h"
+#include "compiler/native/routines/routine_writer.h"
 
 namespace orvik::native {
 namespace {

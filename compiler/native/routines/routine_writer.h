@@ -5,7 +5,7 @@
 #pragma once
 
 #include "compiler/native/common/error.h"
-#include "compiler/native/runtime/runtime.h"
+#include "compiler/native/routines/runtime.h"
 
 namespace orvik::native {
 
