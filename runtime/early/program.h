@@ -9,7 +9,9 @@
 // local, a global, a function nor a class, and then sets its other locals to null.
 #pragma once
 
-// The entry first, where the linker would have put it.
+// The entry first, where the linker would have put it. Then every .c file of runtime/early, named
+// one by one; the host build takes them by pattern (CMakeLists.txt), so a file added to the folder
+// must be added here as well.
 #include "runtime/early/start.h"
 
 #include "runtime/early/builtins.c"

@@ -4,7 +4,9 @@ A path is a word in backticks with a slash or a file's extension. It is taken fr
 tree, or else as the end of a path in it, as `operators.h` is in the table of the C runtime. A DLL,
 an executable and c_runtime.c are made by the build, so their names must stand in its files. A name
 is any other word in backticks that could be one in C, C++, Python or CMake: in a row of the map's
-index it must stand in a file of that row, and elsewhere in some file of the tree.
+index it must stand in a file of that row, in an entry of what changes together in a file of that
+entry, and elsewhere in some file of the tree. And the line of cc64.bat that the README tells users
+to replace must be one of its lines.
 """
 
 import os
@@ -23,6 +25,8 @@ NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 ELSEWHERE = ("build/", "./dev", "out2", "ORVIK_", "selfhost/")
 GENERATED = {"g_x", "l_n", "c_half", "fob_c_half"}
 PRODUCT = re.compile(r"\.(dll|exe)$|^c_runtime\.c$")
+# The two compilers, which an entry may name without citing their code.
+PROGRAMS = {"orvikc", "tarnc"}
 
 
 def source_files():
@@ -117,6 +121,26 @@ class MapTest(unittest.TestCase):
                 words = words_in("".join(self.texts_under(path) for path in paths))
                 names = CODE.findall(cells[2])
                 self.assertEqual([name for name in names if set(name.split("::")) - words], [])
+
+    def test_each_name_of_what_changes_together_is_in_a_file_of_its_entry(self):
+        lines = prose("docs/architecture.md")
+        start = lines.index("## What changes together")
+        entries = "\n".join(lines[start:]).split("\n- ")[1:]
+        self.assertGreater(len(entries), 8)
+        for entry in entries:
+            with self.subTest(entry=entry[:60]):
+                words = CODE.findall(entry)
+                paths = [word for word in words if self.is_path(word)]
+                self.assertTrue(paths)
+                known = words_in("".join(self.texts_under(path) for path in paths))
+                names = [word for word in words if NAME.match(word) and word not in PROGRAMS]
+                self.assertEqual([name for name in names if name not in known], [])
+
+    def test_the_line_that_the_readme_has_users_replace_is_in_cc64_bat(self):
+        quoted = re.search(r"replace the line\s+`([^`]+)`", (ROOT / "README.md").read_text())
+        self.assertIsNotNone(quoted)
+        batch = (ROOT / "cmake/third-party/cc64.bat").read_text().splitlines()
+        self.assertIn(quoted[1], batch)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kBuildFailed = 1;
 
-// The C compiler sees only these two names, so it need not understand the user's paths.
+// The C compiler sees only these two names, so it need not understand the user's paths. The home's
+// bootstrap\cc64.bat (cmake/third-party/) hands them on as they are, in a line that the README
+// tells users to replace with gcc's, so whatever that line starts must take `out2.c -o NAME`.
 constexpr char kCFile[] = "out2.c";
 constexpr char kCompilerOutput[] = "out2_tcc.exe";
 

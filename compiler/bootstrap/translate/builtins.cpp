@@ -8,6 +8,9 @@
 namespace orvik::bootstrap {
 namespace {
 
+// A built-in called `name` becomes a call of rt_name, or of `function` where that is given, so
+// runtime/c/c_runtime.h must declare each with the arguments that the call passes. Nothing here
+// includes it: a name that it lacks is found only when the C compiler builds a program.
 // clang-format off
 constexpr Builtin kReserved[] = {
     {"len"}, {"strcut"}, {"strpad"}, {"upper"}, {"lower"}, {"trim", "rtmi_trim"},

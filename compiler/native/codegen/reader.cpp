@@ -179,6 +179,7 @@ class Reader {
   }
 
   // For some routines the code depends on the types, which only the back end knows for certain.
+  // The other names are those of kRoutines, as kBuiltins of front/postfix.cpp gives them.
   void read_routine_call() {
     const std::string_view name = field(2);
     if (name == "int" || name == "str" || name == "to_str") {

@@ -17,7 +17,10 @@ struct Builtin {
 
 constexpr StaticType kStringType = {StaticType::kString};
 
-// Each becomes an NV row of its own name, except `range` and `type`.
+// Each becomes an NV row of its own name, except `range` and `type`, and `exedir` is refused. The
+// back end finds the routine of that name in kRoutines (routines/runtime.cpp), so each other name
+// here must stand there too, but for `int` and `str`: codegen/reader.cpp turns those, and `to_str`,
+// into conversions by the type of the argument.
 constexpr Builtin kBuiltins[] = {
     {"len", 1},
     {"ord", 1},

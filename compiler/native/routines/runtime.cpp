@@ -13,7 +13,9 @@ struct Definition : Signature {
 
 using W = RoutineWriter;
 
-// In the order of Routine.
+// In the order of Routine. An NV row calls a routine by its name here: the built-ins of kBuiltins
+// (front/postfix.cpp) and the list and dict routines that the parser writes, so a name changed here
+// changes there too.
 constexpr Definition kRoutines[kRoutineCount] = {
     {{"bump_alloc", kUntyped, {kInteger, kInteger}}, &W::emit_rt_bump_alloc},
     {{"strlen", kInteger, {kString}}, &W::emit_rt_strlen},
