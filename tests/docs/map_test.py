@@ -1,12 +1,12 @@
 """Holds docs/architecture.md and the README to the tree: each path and name they cite is there.
 
-A path is a word in backticks with a slash or a file's extension. It is taken from the top of the
-tree, or else as the end of a path in it, as `operators.h` is in the table of the C runtime. A DLL,
-an executable and c_runtime.c are made by the build, so their names must stand in its files. A name
-is any other word in backticks that could be one in C, C++, Python or CMake: in a row of the map's
-index it must stand in a file of that row, in an entry of what changes together in a file of that
-entry, and elsewhere in some file of the tree. And the line of cc64.bat that the README tells users
-to replace must be one of its lines.
+A path is a word in backticks with a slash or a file's extension, or one that begins with a dot, as
+`.clang-tidy` does. It is taken from the top of the tree, or else as the end of a path in it, as
+`operators.h` is in the table of the C runtime. A DLL, an executable and c_runtime.c are made by the
+build, so their names must stand in its files. A name is any other word in backticks that could be
+one in C, C++, Python or CMake: in a row of the map's index it must stand in a file of that row, in
+an entry of what changes together in a file of that entry, and elsewhere in some file of the tree.
+And the line of cc64.bat that the README tells users to replace must be one of its lines.
 """
 
 import os
@@ -22,9 +22,10 @@ CODE = re.compile(r"`([^`\n]+)`")
 EXTENSION = re.compile(r"\.(c|h|cpp|py|md|txt|json|cmake|bat|sh|orvik|nir|ld|dll|exe)$")
 NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 # What the build makes, a user types, a program makes at run time, or the example's C calls.
-ELSEWHERE = ("build/", "./dev", "out2", "ORVIK_", "selfhost/")
+ELSEWHERE = ("build/", "./dev", "out2", "ORVIK_", "selfhost/", "orvikc_args.txt")
 GENERATED = {"g_x", "l_n", "c_half", "fob_c_half"}
 PRODUCT = re.compile(r"\.(dll|exe)$|^c_runtime\.c$")
+DOTTED = re.compile(r"\.[a-z][\w.-]*(/[\w.-]+)*$")
 # The two compilers, which an entry may name without citing their code.
 PROGRAMS = {"orvikc", "tarnc"}
 
@@ -88,7 +89,7 @@ class MapTest(unittest.TestCase):
         if word in self.files:
             return True
         plain = not any(sign in word for sign in " *\\~")
-        return plain and ("/" in word or EXTENSION.search(word) is not None)
+        return plain and ("/" in word or bool(EXTENSION.search(word)) or bool(DOTTED.match(word)))
 
     def test_every_path_exists(self):
         for document in DOCUMENTS:
