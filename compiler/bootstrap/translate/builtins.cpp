@@ -10,7 +10,9 @@ namespace {
 
 // A built-in called `name` becomes a call of rt_name, or of `function` where that is given, so
 // runtime/c/c_runtime.h must declare each with the arguments that the call passes. Nothing here
-// includes it: a name that it lacks is found only when the C compiler builds a program.
+// includes it: a name that it lacks is found only when the C compiler builds a program. The same
+// holds for rt_range and rt_fileexists, which parse_word (primaries.cpp) writes itself, and for
+// to_str and to_int, which parse_name there makes of `str` and `int`. native_call writes ffi_call.
 // clang-format off
 constexpr Builtin kReserved[] = {
     {"len"}, {"strcut"}, {"strpad"}, {"upper"}, {"lower"}, {"trim", "rtmi_trim"},

@@ -29,6 +29,9 @@ Expression ExpressionTranslator::parse_primary() {
 
 // word = "true" | "false" | "nil" | "null" | ("range" | "fileexists") "(" expression ")"
 //      | name suffixes
+//
+// runtime/c/c_runtime.h declares rt_range and rt_fileexists, as it does the built-ins of
+// builtins.cpp.
 Expression ExpressionTranslator::parse_word() {
   if (tokens_.accept("true")) return {"v_bool(1)"};
   if (tokens_.accept("false")) return {"v_bool(0)"};
@@ -83,6 +86,7 @@ Expression ExpressionTranslator::parse_array() {
 // name = "self" | "this" | new | super | (identifier | enum-type "." member) [arguments]
 Expression ExpressionTranslator::parse_name() {
   std::string name(tokens_.take());
+  // The built-ins to_str and to_int of builtins.cpp.
   if (name == "str" || name == "int") name.insert(0, "to_");
   if (tokens_.at(".") && context_.genum_types.contains(name)) {
     tokens_.scan();

@@ -13,7 +13,8 @@ namespace orvik::native {
 // The compiler and the programs that it builds share one list of exit codes: the routines in
 // routines/ end a program through RoutineWriter::exit_with, so a code changed here changes what
 // programs return too. 7 means two things, an undefined label in the compiler and memory run out
-// in the compiler or in a program; the codes are part of the command line, so both stay.
+// in the compiler or in a program; the codes are part of the command line, so both stay. The table
+// of exit codes in docs/language.md says what each means, and changes with them.
 enum class ExitCode : uint8_t {
   kJumpOutOfRange = 1,
   kInvalidProgram = 2,
