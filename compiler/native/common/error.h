@@ -69,7 +69,8 @@ class CompileError : public std::runtime_error {
 
 // A text of the program as a message repeats it. Its backslashes are doubled, so that an escape
 // that report() writes for a control character cannot be taken for one written in the program.
-// A path is repeated as it is: a file name on Windows holds no control character.
+// A path is repeated as it is written, so that a Windows path reads as the user typed it; report()
+// still escapes any control character in it.
 inline std::string quotable(std::string_view text) {
   std::string quote;
   for (const char c : text) {

@@ -33,7 +33,7 @@ std::string imported_path(const std::string& importer, std::string_view line) {
   const std::string_view name = quoted_text(line);
   if (name.empty()) {
     throw CompileError(ExitCode::kInvalidImport,
-                       concat("bad import syntax in ", importer, ": ", line));
+                       concat("bad import syntax in ", importer, ": ", quotable(line)));
   }
   if (has_path_sep(name) || !has_path_sep(importer)) return std::string(name);
   return concat(path_dir(importer), "/", name);

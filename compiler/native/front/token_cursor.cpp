@@ -34,9 +34,7 @@ void TokenCursor::fail_statement() const {
   syntax_error("unexpected statement starting at " + quoted_token());
 }
 
-// A message is one line, even if the token is a string of several.
-std::string TokenCursor::quoted_token() const {
-  return quoted(cur_text().substr(0, cur_text().find_first_of("\r\n")));
-}
+// The whole token, even a string of several lines: report() writes its line breaks as escapes.
+std::string TokenCursor::quoted_token() const { return quoted(cur_text()); }
 
 }  // namespace orvik::native

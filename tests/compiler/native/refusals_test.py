@@ -10,7 +10,7 @@ POINT = "struct P { var x }\nvar p = new P()\n"
 SYNTAX = {
     "var x 1": "line 1: expected '=' but got '1'",
     "\n\nprint(1\n\n": "line 3: expected ')' but got ''",
-    'print(1 "a\\nb")': "line 1: expected ')' but got 'a'",
+    'print(1 "a\\nb")': "line 1: expected ')' but got 'a\\nb'",
     "print(1 \f)": "line 1: expected ')' but got '\\x0C'",
     "for x xs {}": "line 1: expected keyword 'in' but got 'xs'",
     "if 1 {\n  if 2\n    print(3)\n}": "line 3: expected '{' but got 'print'",
@@ -145,7 +145,11 @@ class RefusalTest(unittest.TestCase):
             "__main()": "undefined function: __main",
         })
         self.refuses(5, {'import "b.orvik"': "cannot open source file: b.orvik"})
-        self.refuses(6, {"  import b": "bad import syntax in a.orvik: import b"})
+        self.refuses(6, {
+            "  import b": "bad import syntax in a.orvik: import b",
+            "import lib\\tools": "bad import syntax in a.orvik: import lib\\\\tools",
+            "import lib\tools": "bad import syntax in a.orvik: import lib\\tools",
+        })
         self.refuses(6, {'import "a.orvik"': "import nesting too deep at a.orvik"})
         self.refuses(7, {"[].sort()": "line 1: unknown method 'sort'"})
         self.refuses(7, {"asm { jmp out }": "line 1: undefined label 'out'"})
