@@ -36,6 +36,7 @@ class Normaliser {
   void convert(std::string_view line) {
     std::string_view rest = mi_rtrim(line.substr(mi_indent_of(line).size()));
     std::string body = take_closing_braces(rest);
+    const int blocks_closed_before_code = blocks_closed_;
     const size_t width = mi_lead(line) + kIndentWidth * depth_;
     if (const std::string_view code = mi_trim(rest); is_code(code)) fill_open_blocks(code, width);
     const bool ends_with_brace = follow_braces(rest);
@@ -53,8 +54,10 @@ class Normaliser {
     if (!body.empty()) out_.append(width, ' ');
     append(out_, body, '\n');
     lines_ += 1 + static_cast<int>(std::ranges::count(body, '\n'));
-    if (is_code(body)) code_line_ = {lines_, width};
-    // A "{" alone on its line opens the block of the line of code before it.
+    // A "}" after the code closes a block around it, so no "{" below may open the code's block.
+    if (is_code(body) && blocks_closed_ == blocks_closed_before_code) code_line_ = {lines_, width};
+    // A "{" alone on its line opens the block of the line of code before it, unless a "}" between
+    // them has closed a block.
     if (opens_block) {
       open_.back().header_end = out_.size() - 1;
       open_.back().header = code_line_;
@@ -125,6 +128,8 @@ class Normaliser {
     open_.pop_back();
     if (closed.kind == kKept) return kKept;
     --depth_;
+    ++blocks_closed_;
+    code_line_ = {};
     // A header with no body is an error, so an empty block keeps its braces on the header's line.
     // Where the "{" stood alone, the translator is told.
     if (!closed.empty) return kBlock;
@@ -140,7 +145,8 @@ class Normaliser {
   int depth_ = 0;  // How many of the open braces are blocks.
   std::string out_;
   int lines_ = 0;       // in `out_`
-  CodeLine code_line_;  // the last line of `out_` that holds code
+  CodeLine code_line_;  // the last line of `out_` that holds code, if no block has closed since
+  int blocks_closed_ = 0;
   IndentedText result_;
 };
 

@@ -86,6 +86,11 @@ constexpr Case kHeadersWithoutABody[] = {
     {"match a\n  case 1\n  case 2\n    b", "2 行: "},
     {"try\nb", "1 行: "},
     {"if a", "1 行: "},
+    // A "}" that closes a block first leaves a "{" below it with no header.
+    {"if 1 {\n    while false\n}\n{\n}\nprint('ran')", "2 行: "},
+    {"def f(x) {\n    if x\n}\n{\n}", "2 行: "},
+    {"if 1 {\n    while false }\n{\n}", "2 行: "},
+    {"if 1 {\r\n\twhile false\r\n} {\r\n  # c\r\n}", "2 行: "},
 };
 
 // A body in braces that stands left of its header leaves the header with nothing deeper after it.
