@@ -11,8 +11,9 @@ namespace orvik::bootstrap {
 namespace {
 
 std::optional<Program> translate_source(const IndentedText& source, FunctionTable& functions,
-                                        const NameMap& display_names, Diagnostics& diagnostics) {
-  Context context{Tokens(source.text, diagnostics), functions, display_names, source};
+                                        const Expansion& expansion, Diagnostics& diagnostics) {
+  Context context{Tokens(source.text, diagnostics), functions, expansion.display_names, source,
+                  expansion.module_values};
   Body top_level(Body::kTopLevel);
   try {
     StatementTranslator(context, top_level).gen_program();
@@ -51,11 +52,11 @@ std::optional<Program> translate(std::string_view script, const SearchRoots& roo
   Diagnostics diagnostics(roots.script, environment);
   if (has_zero_byte(source.text, diagnostics)) return std::nullopt;
   FunctionTable functions = prescan(source.text, diagnostics);
-  auto program = translate_source(source, functions, expansion.display_names, diagnostics);
+  auto program = translate_source(source, functions, expansion, diagnostics);
   if (!program || !functions.release_closure_names()) return program;
   // Outside its function, the name of a closure may be that of a global or a built-in.
   program.reset();
-  return translate_source(source, functions, expansion.display_names, diagnostics);
+  return translate_source(source, functions, expansion, diagnostics);
 }
 
 }  // namespace orvik::bootstrap

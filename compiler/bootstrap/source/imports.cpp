@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "compiler/bootstrap/lexer/lexeme.h"
@@ -67,14 +68,39 @@ std::string mi_bind_from(const FromLine& from, const Module& module) {
   return lines;
 }
 
-std::string module_value_line(const Binding& import, const Module& module) {
+// A fresh value of the module, whose table holds its symbols as they are at this point.
+std::string module_value(std::string_view name, const Module& module) {
   std::string attributes;
   for (const std::string& symbol : module.symbols) {
     if (module.classes.contains(symbol)) continue;
-    append_item(attributes, '"', symbol, "\": ", mi_prefix_of(import.name), symbol);
+    append_item(attributes, '"', symbol, "\": ", mi_prefix_of(name), symbol);
   }
-  return concat("var ", import.local, " = orvikc_module(\"", import.name, "\", {", attributes,
-                "})\n");
+  return concat("orvikc_module(\"", name, "\", {", attributes, "})");
+}
+
+std::string module_value_line(const Binding& import, const Module& module) {
+  return concat("var ", import.local, " = ", module_value(import.name, module), '\n');
+}
+
+bool is_name(std::string_view text) {
+  return !text.empty() && !is_digit(text[0]) && std::ranges::all_of(text, mi_is_word);
+}
+
+// `start`, made longer until no word of `texts` begins with it.
+std::string unused_start(std::span<const std::string_view> texts, std::string start) {
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (std::string_view text : texts) {
+      for (std::string_view word; !text.empty(); text.remove_prefix(word.size())) {
+        const Lexeme lexeme = first_lexeme(text);
+        word = lexeme.text;
+        if (lexeme.kind != Lexeme::kWord || !word.starts_with(start)) continue;
+        start += '_';
+        taken = true;
+      }
+    }
+  }
+  return start;
 }
 
 class Importer {
@@ -87,6 +113,7 @@ class Importer {
       display_names_.emplace(imported.lookup_name, imported.name);
     }
     const std::string renamed = mi_mangle_symbols(script, {}, class_names(script));
+    find_repeated_imports(renamed);
     std::string rest;
     for (const std::string_view line : lines_of(renamed)) {
       if (!expand_line(line)) rest += line;
@@ -95,7 +122,7 @@ class Importer {
         append(rest, mi_indent_of(line), "var mi_import_dummy = 0\n");
       }
     }
-    return {head_ + rest, display_names_};
+    return {head_ + rest, display_names_, module_values_};
   }
 
  private:
@@ -121,10 +148,8 @@ class Importer {
   bool expand_line(std::string_view line) {
     if (const auto from = mi_split_from(line)) {
       const Module* module = inline_module(from->module, "（from 导入）");
-      if (!module) return false;
-      head_ += mi_bind_from(*from, *module);
-      for (const Binding& binding : bindings_of(from->names, *module)) forget_holder(binding.local);
-      return true;
+      if (module) head_ += mi_bind_from(*from, *module);
+      return module != nullptr;
     }
     if (const auto rest = after_keyword(line, "import")) {
       const Binding import = mi_split_import(*rest);
@@ -135,24 +160,43 @@ class Importer {
     return false;
   }
 
-  // A module imported again is the value that its first import made, which keeps its table once.
+  // Finds the modules that the script imports more than once under a name, and a start for the
+  // names of the functions that make their values which no word of the script or of its modules
+  // begins with, so that nothing else in the program can bind those names.
+  void find_repeated_imports(std::string_view script) {
+    std::vector<std::string_view> texts{script};
+    std::map<const Module*, int> imports;
+    for (const std::string_view line : lines_of(script)) {
+      const Module* module = nullptr;
+      bool binds_a_name = false;
+      if (const auto from = mi_split_from(line)) {
+        module = find_module(from->module);
+      } else if (const auto rest = after_keyword(line, "import")) {
+        const Binding import = mi_split_import(*rest);
+        module = find_module(import.name);
+        binds_a_name = is_name(import.local);
+      }
+      if (!module) continue;
+      texts.push_back(module->text);
+      if (binds_a_name && ++imports[module] == 2) makers_.emplace(module, "");
+    }
+    if (!makers_.empty()) maker_start_ = unused_start(texts, "orvikc_module_");
+  }
+
+  // Each import has a table of its own, filled from the module's symbols where the import stands.
+  // A module imported again has the table written once, in a function that each import calls. The
+  // function shares the line of the first import, so that the lines keep their numbers.
   std::string bind_module_value(const Binding& import, const Module& module) {
-    const auto holder = holders_.find(&module);
-    std::string line = holder == holders_.end()
-                           ? module_value_line(import, module)
-                           : concat("var ", import.local, " = ", holder->second, '\n');
-    forget_holder(import.local);
-    if (is_name(import.local)) holders_[&module] = import.local;
-    return line;
-  }
-
-  // The head has bound `name` to something else.
-  void forget_holder(std::string_view name) {
-    std::erase_if(holders_, [&](const auto& holder) { return holder.second == name; });
-  }
-
-  static bool is_name(std::string_view text) {
-    return !text.empty() && !is_digit(text[0]) && std::ranges::all_of(text, mi_is_word);
+    const auto maker = makers_.find(&module);
+    if (maker == makers_.end() || !is_name(import.local)) return module_value_line(import, module);
+    std::string& name = maker->second;
+    std::string line;
+    if (name.empty()) {
+      name = concat(maker_start_, module_values_.size() + 1);
+      module_values_.insert(name);
+      line = concat("def ", name, "() return ", module_value(import.name, module), ' ');
+    }
+    return concat(line, "var ", import.local, " = ", name, "()\n");
   }
 
   const Module* inline_module(std::string_view name, std::string_view line_kind) {
@@ -185,7 +229,6 @@ class Importer {
         const Binding import = mi_split_import(*names);
         const Module* module = find_module(import.name);
         bindings += module ? module_value_line(import, *module) : module_value_line(import, {});
-        forget_holder(import.local);
       }
       if (!is_import_or_from(line)) rest += line;
     }
@@ -223,8 +266,11 @@ class Importer {
   Environment& environment_;
   std::map<std::string, std::optional<Module>> modules_;
   std::set<const Module*> seen_;  // Those whose text is in the head.
-  // For each module imported so far, a name that the head has bound to its value last.
-  std::map<const Module*, std::string> holders_;
+  // For each module that the script imports more than once under a name, the function that makes
+  // its value, once it is written. Each name begins with `maker_start_`.
+  std::map<const Module*, std::string> makers_;
+  std::string maker_start_;
+  NameSet module_values_;  // The names in `makers_`.
   NameMap display_names_;
   std::string head_;  // The modules and the bindings, which go in front of the script.
 };

@@ -6,6 +6,12 @@
 //     import geo                 var geo = orvikc_module("geo", {"area": mi_geo_area})
 //     from geo import area       var area = mi_geo_area
 //
+// A module that the script imports twice or more has its table in a function, written once beside
+// the first import, whose name no word of the script or of its modules begins as:
+//
+//     import geo                 def orvikc_module_1() return orvikc_module(...) var geo = ...
+//     import geo as g            var g = orvikc_module_1()
+//
 // A class is not a value, so a `from` line binds nothing for one. The class gets the prefix too,
 // and every `new` and every base that names it is rewritten.
 #pragma once
@@ -22,6 +28,7 @@ namespace orvik::bootstrap {
 struct Expansion {
   std::string text;
   NameMap display_names;  // For each imported class, from its name in `text` to its own name.
+  NameSet module_values;  // The functions that make the value of a module imported again.
 };
 
 // A missing module is reported, and its import line stays in the text.

@@ -3,12 +3,14 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace orvik::bootstrap {
 
 using NameMap = std::map<std::string, std::string, std::less<>>;
+using NameSet = std::set<std::string, std::less<>>;
 
 // What `names` maps `name` to, or else the name itself.
 std::string_view mapped_name(const NameMap& names, std::string_view name);

@@ -19,7 +19,9 @@ namespace orvik::bootstrap {
 // of a method are the exception: they stay in the array of arguments.
 class Body {
  public:
-  enum Kind { kTopLevel, kFunction, kClosure, kMethod, kFieldDefault };
+  // The function that makes a module's value reads names as the top level does, as a field's
+  // default does.
+  enum Kind { kTopLevel, kFunction, kClosure, kMethod, kFieldDefault, kModuleValue };
   enum Block { kPlainBlock, kLoop, kTry };
 
   explicit Body(Kind kind) : kind_(kind) {}
@@ -28,7 +30,9 @@ class Body {
                         const std::vector<std::string_view>& parameters);
 
   Kind kind() const { return kind_; }
-  bool has_locals() const { return kind_ != kTopLevel && kind_ != kFieldDefault; }
+  bool has_locals() const {
+    return kind_ != kTopLevel && kind_ != kFieldDefault && kind_ != kModuleValue;
+  }
   std::string_view class_name() const { return gcur_cls_; }
   const NameList& captures() const { return gcaps_; }
 

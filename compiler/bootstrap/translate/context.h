@@ -15,6 +15,7 @@ struct Context {
   FunctionTable& functions;
   const NameMap& display_names;
   const IndentedText& source;
+  const NameSet& module_values;
   Program program = {};
   NameList genum_types = {};
 

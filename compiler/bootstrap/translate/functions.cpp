@@ -46,7 +46,7 @@ std::string StatementTranslator::finish_function(Body& body) {
 void StatementTranslator::gen_function(const FunctionHead& head) {
   const auto& [name, parameters] = head;
   context_.functions.confirm(name, parameters.size());
-  Body body(Body::kFunction);
+  Body body(context_.module_values.contains(name) ? Body::kModuleValue : Body::kFunction);
   std::string c_parameters;
   std::string unpacked;
   for (size_t i = 0; i < parameters.size(); ++i) {

@@ -39,26 +39,50 @@ class Imports : public testing::Test {
 TEST_F(Imports, PlaceAModuleOnceAndBindItsNames) {
   environment_.files = {{"p/m.orvik", "important\ndef f()\n    var g\nvar  h\nvar x\ndef f()"}};
   const std::string module = "def mi_p_m_f()\n    var g\nvar  h\nvar mi_p_m_x\ndef mi_p_m_f()\n";
-  const std::string value = " = orvikc_module(\"p.m\", {\"f\": mi_p_m_f, \"x\": mi_p_m_x})\n";
-  EXPECT_EQ(expand("a\r\nimport p.m\n\timport p.m as q\r\nfrom p.m import f  as  g,,zz\nb"),
-            module + "var m" + value + "var q = m\nvar g = mi_p_m_f\nvar zz = mi_p_m_zz\n" +
-                "a\r\n\tvar mi_import_dummy = 0\nb");
+  const std::string value = "orvikc_module(\"p.m\", {\"f\": mi_p_m_f, \"x\": mi_p_m_x})";
+  EXPECT_EQ(expand("a\r\nimport p.m\nfrom p.m import f  as  g,,zz\nb"),
+            module + "var m = " + value + "\nvar g = mi_p_m_f\nvar zz = mi_p_m_zz\na\r\nb");
   EXPECT_EQ(expand("from p.m import *"), module + "var f = mi_p_m_f\nvar x = mi_p_m_x\n");
 }
 
-// A module imported again is the value made already, however large its table. Each name that the
-// head binds to that value holds it, until the head binds the name to something else.
-TEST_F(Imports, BindAModuleAgainToTheValueMadeFirst) {
+// Each import has a table of its own, filled where it stands. A module imported again has the
+// table written once, in a function beside the first import that each import calls.
+TEST_F(Imports, WriteTheTableOfAModuleImportedAgainOnce) {
   const std::string name(2000, 'n');
-  environment_.files = {{"m.orvik", "var " + name}, {"k.orvik", "import j as a\nvar x\n"}};
-  const std::string table = concat(" = orvikc_module(\"m\", {\"", name, "\": mi_m_", name, "})\n");
-  const std::string once = concat("var mi_m_", name, "\nvar m", table);
-  EXPECT_EQ(expand(repeated("import m\n", 400)), once + repeated("var m = m\n", 399));
-  EXPECT_EQ(expand("import m\nimport m as a\nimport m as b\nfrom k import x as b\nimport m as c\n"
-                   "import k\nimport m as d"),
-            once + "var a = m\nvar b = a\n" +
-                "var a = orvikc_module(\"j\", {})\nvar mi_k_x\nvar b = mi_k_x\n" + "var c" + table +
-                "var k = orvikc_module(\"k\", {\"x\": mi_k_x})\nvar d = c\n");
+  environment_.files = {{"m.orvik", "var " + name}, {"p.orvik", "var x\n"}};
+  const Expansion expansion = mi_expand_imports(repeated("import m\n", 400), {}, environment_);
+  EXPECT_EQ(expansion.text,
+            concat("var mi_m_", name, "\ndef orvikc_module_1() return orvikc_module(\"m\", {\"",
+                   name, "\": mi_m_", name, "}) ", repeated("var m = orvikc_module_1()\n", 400)));
+  EXPECT_EQ(expansion.module_values, NameSet{"orvikc_module_1"});
+
+  // Only a name takes the call. The line still binds it, and keeps its place.
+  const std::string p = "orvikc_module(\"p\", {\"x\": mi_p_x})";
+  EXPECT_EQ(expand("import p as 2\n\timport p as b\nfrom p import x\nimport p as c\nimport p as 3"),
+            concat("var mi_p_x\nvar 2 = ", p, "\ndef orvikc_module_1() return ", p,
+                   " var b = orvikc_module_1()\nvar x = mi_p_x\nvar c = orvikc_module_1()\n",
+                   "var 3 = ", p, "\n\tvar mi_import_dummy = 0\n"));
+}
+
+// What the script, its modules or their imports bind can never stand for a module's value.
+TEST_F(Imports, NameTheFunctionsOfModuleValuesAsNoWordBegins) {
+  environment_.files = {{"m.orvik", "var orvikc_module_\norvikc_module__x = 1\n"},
+                        {"n.orvik", "import m as orvikc_module___\nvar y\n"},
+                        {"p.orvik", "var z"}};
+  const Expansion expansion = mi_expand_imports(
+      "import n\nimport m\nimport p\nimport m as b\nimport p as c\norvikc_module_1 = 1", {},
+      environment_);
+  const std::string m = "orvikc_module(\"m\", {\"orvikc_module_\": mi_m_orvikc_module_})";
+  const std::string p = "orvikc_module(\"p\", {\"z\": mi_p_z})";
+  EXPECT_EQ(
+      expansion.text,
+      concat("var orvikc_module___ = ", m, "\nvar mi_n_y\n",
+             "var n = orvikc_module(\"n\", {\"y\": mi_n_y})\n",
+             "var mi_m_orvikc_module_\norvikc_module__x = 1\n", "def orvikc_module____1() return ",
+             m, " var m = orvikc_module____1()\n", "var mi_p_z\ndef orvikc_module____2() return ",
+             p, " var p = orvikc_module____2()\nvar b = orvikc_module____1()\n",
+             "var c = orvikc_module____2()\norvikc_module_1 = 1"));
+  EXPECT_EQ(expansion.module_values, (NameSet{"orvikc_module____1", "orvikc_module____2"}));
 }
 
 TEST_F(Imports, ReachOneLevel) {
