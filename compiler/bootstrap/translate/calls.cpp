@@ -28,6 +28,8 @@ std::string ExpressionTranslator::parse_call(const std::string& name, int line) 
   if (const auto variable = body_.find_variable(name)) {
     return call_expr("rt_call", *variable, arguments);
   }
+  // Making a module's value stands for the table that the import wrote before, at the top level.
+  if (context_.module_values.contains(name)) return concat("c_", name, "()");
   if (context_.functions.is_func(name)) {
     return concat("({ rt_trace_push(", quoted(name), ", ", line, "); Val _tr = c_", name, '(',
                   joined(arguments), "); rt_trace_pop(); _tr; })");
