@@ -185,18 +185,19 @@ class Importer {
 
   // Each import has a table of its own, filled from the module's symbols where the import stands.
   // A module imported again has the table written once, in a function that each import calls. The
-  // function shares the line of the first import, so that the lines keep their numbers.
+  // function follows the first import on its line, so that the lines keep their numbers and begin
+  // as they did.
   std::string bind_module_value(const Binding& import, const Module& module) {
     const auto maker = makers_.find(&module);
     if (maker == makers_.end() || !is_name(import.local)) return module_value_line(import, module);
     std::string& name = maker->second;
-    std::string line;
+    std::string function;
     if (name.empty()) {
       name = concat(maker_start_, module_values_.size() + 1);
       module_values_.insert(name);
-      line = concat("def ", name, "() return ", module_value(import.name, module), ' ');
+      function = concat(" def ", name, "() return ", module_value(import.name, module));
     }
-    return concat(line, "var ", import.local, " = ", name, "()\n");
+    return concat("var ", import.local, " = ", name, "()", function, '\n');
   }
 
   const Module* inline_module(std::string_view name, std::string_view line_kind) {

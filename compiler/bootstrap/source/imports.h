@@ -9,7 +9,7 @@
 // A module that the script imports twice or more has its table in a function, written once beside
 // the first import, whose name no word of the script or of its modules begins as:
 //
-//     import geo                 def orvikc_module_1() return orvikc_module(...) var geo = ...
+//     import geo                 var geo = orvikc_module_1() def orvikc_module_1() return ...
 //     import geo as g            var g = orvikc_module_1()
 //
 // A class is not a value, so a `from` line binds nothing for one. The class gets the prefix too,

@@ -52,16 +52,18 @@ TEST_F(Imports, WriteTheTableOfAModuleImportedAgainOnce) {
   environment_.files = {{"m.orvik", "var " + name}, {"p.orvik", "var x\n"}};
   const Expansion expansion = mi_expand_imports(repeated("import m\n", 400), {}, environment_);
   EXPECT_EQ(expansion.text,
-            concat("var mi_m_", name, "\ndef orvikc_module_1() return orvikc_module(\"m\", {\"",
-                   name, "\": mi_m_", name, "}) ", repeated("var m = orvikc_module_1()\n", 400)));
+            concat("var mi_m_", name, "\nvar m = orvikc_module_1() def orvikc_module_1() return ",
+                   "orvikc_module(\"m\", {\"", name, "\": mi_m_", name, "})\n",
+                   repeated("var m = orvikc_module_1()\n", 399)));
   EXPECT_EQ(expansion.module_values, NameSet{"orvikc_module_1"});
 
   // Only a name takes the call. The line still binds it, and keeps its place.
   const std::string p = "orvikc_module(\"p\", {\"x\": mi_p_x})";
-  EXPECT_EQ(expand("import p as 2\n\timport p as b\nfrom p import x\nimport p as c\nimport p as 3"),
-            concat("var mi_p_x\nvar 2 = ", p, "\ndef orvikc_module_1() return ", p,
-                   " var b = orvikc_module_1()\nvar x = mi_p_x\nvar c = orvikc_module_1()\n",
-                   "var 3 = ", p, "\n\tvar mi_import_dummy = 0\n"));
+  EXPECT_EQ(
+      expand("import p as 2\n\timport p as b\nfrom p import x\nimport p as c\nimport p as 3"),
+      concat("var mi_p_x\nvar 2 = ", p, "\nvar b = orvikc_module_1() def orvikc_module_1() return ",
+             p, "\nvar x = mi_p_x\nvar c = orvikc_module_1()\n", "var 3 = ", p,
+             "\n\tvar mi_import_dummy = 0\n"));
 }
 
 // What the script, its modules or their imports bind can never stand for a module's value.
@@ -74,14 +76,14 @@ TEST_F(Imports, NameTheFunctionsOfModuleValuesAsNoWordBegins) {
       environment_);
   const std::string m = "orvikc_module(\"m\", {\"orvikc_module_\": mi_m_orvikc_module_})";
   const std::string p = "orvikc_module(\"p\", {\"z\": mi_p_z})";
-  EXPECT_EQ(
-      expansion.text,
-      concat("var orvikc_module___ = ", m, "\nvar mi_n_y\n",
-             "var n = orvikc_module(\"n\", {\"y\": mi_n_y})\n",
-             "var mi_m_orvikc_module_\norvikc_module__x = 1\n", "def orvikc_module____1() return ",
-             m, " var m = orvikc_module____1()\n", "var mi_p_z\ndef orvikc_module____2() return ",
-             p, " var p = orvikc_module____2()\nvar b = orvikc_module____1()\n",
-             "var c = orvikc_module____2()\norvikc_module_1 = 1"));
+  EXPECT_EQ(expansion.text,
+            concat("var orvikc_module___ = ", m, "\nvar mi_n_y\n",
+                   "var n = orvikc_module(\"n\", {\"y\": mi_n_y})\n",
+                   "var mi_m_orvikc_module_\norvikc_module__x = 1\n",
+                   "var m = orvikc_module____1() def orvikc_module____1() return ", m, "\n",
+                   "var mi_p_z\nvar p = orvikc_module____2() def orvikc_module____2() return ", p,
+                   "\nvar b = orvikc_module____1()\n",
+                   "var c = orvikc_module____2()\norvikc_module_1 = 1"));
   EXPECT_EQ(expansion.module_values, (NameSet{"orvikc_module____1", "orvikc_module____2"}));
 }
 
