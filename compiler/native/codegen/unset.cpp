@@ -5,15 +5,11 @@
 #include <span>
 #include <utility>
 
+#include "compiler/native/codegen/unset_calls.h"
 #include "compiler/native/codegen/unset_tracked.h"
 
 namespace orvik::native {
 namespace {
-
-using Word = uint64_t;
-constexpr size_t kBitsPerWord = 64;
-
-size_t words_for(size_t count) { return (count + kBitsPerWord - 1) / kBitsPerWord; }
 
 // Values grouped by a key from 0 to a count: those of key k are values(k), in the order given.
 class Grouped {
@@ -49,17 +45,18 @@ class Grouped {
 // read of a global that a call may have gone before is possible too.
 //
 // A global that a function other than the top level reads (a shared one) is set where the function
-// starts unless a call may enter it unset. So for those, a function finds what its own stores make
-// certain, and the calls then pass on what is left, from function to function.
+// starts unless a call may enter it unset. So a function follows those of them that it names, as
+// unset where it starts, and tells UnsetThroughCalls what it reads of them and what is certain at
+// its calls.
 class FunctionScan {
  public:
   FunctionScan(const Program& program, UnsetReads& reads)
-      : program_(program), reads_(reads), tracked_(program) {
-    shared_words_ = words_for(tracked_.shared().size());
-    unset_on_entry_.resize(program.functions.size() * shared_words_);
+      : program_(program),
+        reads_(reads),
+        tracked_(program),
+        through_calls_(program.functions.size(), program.main, tracked_.shared().size()) {
     block_of_label_.resize(program.labels.size(), kNone);
-    calls_.resize(program.functions.size());
-    unset_reads_.resize(program.functions.size());
+    shared_bit_.resize(program.variables.size(), kNone);
   }
 
   // A body that a later one of its name replaces never runs.
@@ -68,7 +65,9 @@ class FunctionScan {
     for (uint32_t f = 0; f < program_.functions.size(); ++f) {
       if (f != program_.main && program_.functions[f].definition == f) scan(f);
     }
-    pass_on_unset();
+    for (const uint32_t shared : through_calls_.find_unset()) {
+      reads_.note_maybe(tracked_.shared()[shared]);
+    }
   }
 
  private:
@@ -83,24 +82,10 @@ class FunctionScan {
     uint32_t row;
     bool after_call;  // Of the top level: a call may have stored any global before it.
   };
-  struct Call {
-    uint32_t callee;
-    uint32_t shared;
+  struct Step {
+    uint32_t slot, call;
     Value value;
   };
-
-  bool has_unset(uint32_t function, size_t shared) const {
-    return unset_on_entry_[function * shared_words_ + shared / kBitsPerWord] >>
-               (shared % kBitsPerWord) &
-           1;
-  }
-  bool put_unset(uint32_t function, size_t shared) {
-    Word& word = unset_on_entry_[function * shared_words_ + shared / kBitsPerWord];
-    const Word bit = Word{1} << (shared % kBitsPerWord);
-    if (word & bit) return false;
-    word |= bit;
-    return true;
-  }
 
   std::span<const Row> rows() const { return program_.rows_of(*function_); }
   uint32_t block_count() const { return static_cast<uint32_t>(starts_.size() - 1); }
@@ -115,10 +100,8 @@ class FunctionScan {
     if (id >= function_->first_variable && id < function_->end_variable) {
       return tracked_.local_bit(id);
     }
-    const uint32_t shared = tracked_.shared_index(id);
-    return shared == kNone || is_main_ ? kNone : locals_ + shared;
+    return is_main_ ? kNone : shared_bit_[id];
   }
-  uint32_t shared_bit(size_t shared) const { return bit_of(tracked_.shared()[shared]); }
 
   const AsmLine* assembly(const Row& row) const { return assembly_of(program_, row); }
 
@@ -129,20 +112,47 @@ class FunctionScan {
     return line && line->form == AsmForm::kCall ? line->target : kNone;
   }
 
+  // A function with nothing to follow still passes on, through its calls, what it was given.
   void scan(uint32_t index) {
     function_ = &program_.functions[index];
     is_main_ = index == program_.main;
     locals_ = tracked_.local_count(index);
-    bits_ = locals_ + (is_main_ ? 0 : static_cast<uint32_t>(tracked_.shared().size()));
-    if (bits_ == 0) return;
+    find_slots();
+    bits_ = locals_ + static_cast<uint32_t>(is_main_ ? 0 : slots_.size());
+    if (bits_ == 0 && (is_main_ || tracked_.shared().empty())) return;
+    through_calls_.begin(index);
     find_blocks();
     find_order();
     find_dominators();
     place_merges();
     if (is_main_) find_blocks_after_calls();
-    rename(index);
+    rename();
     solve_merges();
-    judge_reads(index);
+    judge_reads();
+    through_calls_.end();
+    for (const auto& [shared, bit] : slots_) shared_bit_[tracked_.shared()[shared]] = kNone;
+  }
+
+  // The shared globals that the function names, each with its bit: in the top level, all of them,
+  // as its own; elsewhere, after its own variables.
+  void find_slots() {
+    slots_.clear();
+    const auto add = [&](VariableId id) {
+      const uint32_t shared = tracked_.shared_index(id);
+      if (shared == kNone || shared_bit_[id] != kNone) return;
+      shared_bit_[id] = locals_ + static_cast<uint32_t>(slots_.size());
+      slots_.emplace_back(shared, shared_bit_[id]);
+    };
+    if (is_main_) {
+      for (uint32_t s = 0; s < tracked_.shared().size(); ++s) {
+        slots_.emplace_back(s, tracked_.local_bit(tracked_.shared()[s]));
+      }
+      return;
+    }
+    for (const Row& row : rows()) {
+      for (const VariableId id : program_.operands_of(row)) add(id);
+      if (row.destination != kNone) add(row.destination);
+    }
   }
 
   // Blocks split as TrackedVariables splits them. The last one, which has no rows, stands for the
@@ -335,8 +345,8 @@ class FunctionScan {
   }
 
   // Walks the dominator tree with the value of each variable, and notes what each read finds, what
-  // each call passes on, and what flows into each merge.
-  void rename(uint32_t index) {
+  // each shared global is at each call, and what flows into each merge.
+  void rename() {
     std::vector<std::pair<uint32_t, uint32_t>> tree;
     for (const uint32_t b : order_) {
       if (b != entry_) tree.emplace_back(idom_[b], b);
@@ -345,24 +355,27 @@ class FunctionScan {
     current_.assign(bits_, kUnset);
     for (const VariableId parameter : function_->params) set_on_entry(parameter);
     if (function_->zero != kNone) set_on_entry(function_->zero);
+    start_steps();
     reads_found_.clear();
     inflows_.clear();
-    std::vector<std::pair<uint32_t, Value>> undo;
+    undo_.clear();
     std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
     std::vector<size_t> undo_sizes = {0};
-    visit(index, entry_, undo);
+    visit(entry_);
     while (!stack.empty()) {
       auto& [b, next] = stack.back();
       const std::span<const uint32_t> below = children.values(b);
       if (next < below.size()) {
         const uint32_t child = below[next++];
-        undo_sizes.push_back(undo.size());
+        undo_sizes.push_back(undo_.size());
         stack.emplace_back(child, 0);
-        visit(index, child, undo);
+        visit(child);
         continue;
       }
-      for (; undo.size() > undo_sizes.back(); undo.pop_back()) {
-        current_[undo.back().first] = undo.back().second;
+      for (; undo_.size() > undo_sizes.back(); undo_.pop_back()) {
+        const auto [bit, value] = undo_.back();
+        current_[bit] = value;
+        note_step(bit);
       }
       undo_sizes.pop_back();
       stack.pop_back();
@@ -372,11 +385,28 @@ class FunctionScan {
     if (const uint32_t bit = bit_of(id); bit != kNone) current_[bit] = kSet;
   }
 
-  void visit(uint32_t index, uint32_t b, std::vector<std::pair<uint32_t, Value>>& undo) {
-    const auto assign = [&](uint32_t bit, Value value) {
-      undo.emplace_back(bit, current_[bit]);
-      current_[bit] = value;
-    };
+  // What each shared global is where the function starts.
+  void start_steps() {
+    calls_made_ = 0;
+    steps_.clear();
+    slot_of_bit_.assign(bits_, kNone);
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+      slot_of_bit_[slots_[slot].second] = slot;
+      steps_.push_back({slot, 0, current_[slots_[slot].second]});
+    }
+  }
+  void note_step(uint32_t bit) {
+    if (const uint32_t slot = slot_of_bit_[bit]; slot != kNone) {
+      steps_.push_back({slot, calls_made_, current_[bit]});
+    }
+  }
+  void assign(uint32_t bit, Value value) {
+    undo_.emplace_back(bit, current_[bit]);
+    current_[bit] = value;
+    note_step(bit);
+  }
+
+  void visit(uint32_t b) {
     for (const uint32_t merge : merges_at_.values(b)) assign(merges_[merge], kFirstMerge + merge);
     bool after_call = is_main_ && after_call_[b];
     for (const Row& row : block(b)) {
@@ -387,10 +417,8 @@ class FunctionScan {
                                 after_call && program_.variables[id].is_global});
       }
       if (const uint32_t called = callee(row); called != kNone) {
-        for (size_t s = 0; s < tracked_.shared().size(); ++s) {
-          const Value value = current_[shared_bit(s)];
-          if (value != kSet) calls_[index].push_back({called, static_cast<uint32_t>(s), value});
-        }
+        through_calls_.note_call(called);
+        ++calls_made_;
         after_call = is_main_;
       }
       if (row.destination == kNone) continue;
@@ -442,56 +470,26 @@ class FunctionScan {
     return value == kSet || (value >= kFirstMerge && certain_[value - kFirstMerge]);
   }
 
-  void judge_reads(uint32_t index) {
+  void judge_reads() {
     for (const Read& read : reads_found_) {
       if (read.bit >= locals_) {
-        if (!is_certain(read.value)) unset_reads_[index].push_back(read.bit - locals_);
+        if (!is_certain(read.value)) through_calls_.note_read(slots_[read.bit - locals_].first);
         continue;
       }
       if (!is_certain(read.value)) reads_.note_maybe(read.variable);
       if (!is_possible(read.value) && !read.after_call) reads_.note_never(read.variable, read.row);
     }
-    std::vector<Call>& calls = calls_[index];
-    std::erase_if(calls, [&](const Call& call) { return is_certain(call.value); });
-  }
-
-  // A function may be entered with the shared globals that are not certain where it is called:
-  // from the top level, those that it has not stored on every path; from another function, those
-  // that it has not, of those that may be unset where that function starts.
-  void pass_on_unset() {
-    std::vector<uint32_t> work;
-    std::vector<bool> is_waiting(program_.functions.size(), false);
-    const auto pass = [&](uint32_t from) {
-      for (const Call& call : calls_[from]) {
-        if (from != program_.main && !has_unset(from, call.shared)) continue;
-        if (put_unset(call.callee, call.shared) && !is_waiting[call.callee]) {
-          is_waiting[call.callee] = true;
-          work.push_back(call.callee);
-        }
-      }
-    };
-    pass(program_.main);
-    while (!work.empty()) {
-      const uint32_t f = work.back();
-      work.pop_back();
-      is_waiting[f] = false;
-      if (f != program_.main) pass(f);
-    }
-    for (uint32_t f = 0; f < program_.functions.size(); ++f) {
-      for (const uint32_t shared : unset_reads_[f]) {
-        if (has_unset(f, shared)) reads_.note_maybe(tracked_.shared()[shared]);
-      }
+    for (const Step& step : steps_) {
+      through_calls_.note_step(slots_[step.slot].first, step.call, is_certain(step.value));
     }
   }
 
   const Program& program_;
   UnsetReads& reads_;
   const TrackedVariables tracked_;
-  size_t shared_words_ = 0;
-  std::vector<Word> unset_on_entry_;  // By function, those of the shared that may be unset.
+  UnsetThroughCalls through_calls_;
   std::vector<uint32_t> block_of_label_;
-  std::vector<std::vector<Call>> calls_;  // By function, those that pass on unset globals.
-  std::vector<std::vector<uint32_t>> unset_reads_;  // By function, shared read while not certain.
+  std::vector<uint32_t> shared_bit_;  // By variable, of the function being scanned.
 
   // Of the function being scanned.
   const FunctionRecord* function_ = nullptr;
@@ -510,7 +508,12 @@ class FunctionScan {
   std::vector<uint32_t> merges_;  // The bit of each merge.
   Grouped merges_at_;             // By block.
   std::vector<bool> after_call_;
-  std::vector<Value> current_;  // By bit, while renaming.
+  std::vector<std::pair<uint32_t, uint32_t>> slots_;  // Shared, bit.
+  std::vector<Value> current_;                        // By bit, while renaming.
+  std::vector<std::pair<uint32_t, Value>> undo_;      // Bit, value before.
+  std::vector<uint32_t> slot_of_bit_;
+  uint32_t calls_made_ = 0;
+  std::vector<Step> steps_;
   std::vector<Read> reads_found_;
   std::vector<std::pair<uint32_t, Value>> inflows_;  // Merge, value.
   std::vector<bool> possible_, certain_;             // By merge.
