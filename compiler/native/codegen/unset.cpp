@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <span>
 #include <utility>
 
@@ -10,6 +11,16 @@
 
 namespace orvik::native {
 namespace {
+
+using Word = uint64_t;
+using Bits = std::span<Word>;
+constexpr size_t kBitsPerWord = 64;
+
+size_t words_for(size_t count) { return (count + kBitsPerWord - 1) / kBitsPerWord; }
+bool has(std::span<const Word> bits, size_t i) {
+  return bits[i / kBitsPerWord] >> (i % kBitsPerWord) & 1;
+}
+void put(Bits bits, size_t i) { bits[i / kBitsPerWord] |= Word{1} << (i % kBitsPerWord); }
 
 // Values grouped by a key from 0 to a count: those of key k are values(k), in the order given.
 class Grouped {
@@ -73,7 +84,7 @@ class FunctionScan {
  private:
   using Successors = std::array<uint32_t, 2>;
   using Value = uint32_t;
-  static constexpr Value kUnset = 0, kSet = 1, kFirstMerge = 2;
+  static constexpr Value kUnset = 0, kSet = 1, kSomePaths = 2, kFirstMerge = 3;
 
   struct Read {
     VariableId variable;
@@ -120,17 +131,33 @@ class FunctionScan {
     find_slots();
     bits_ = locals_ + static_cast<uint32_t>(is_main_ ? 0 : slots_.size());
     if (bits_ == 0 && (is_main_ || tracked_.shared().empty())) return;
-    through_calls_.begin(index);
     find_blocks();
     find_order();
-    find_dominators();
-    place_merges();
     if (is_main_) find_blocks_after_calls();
-    rename();
-    solve_merges();
-    judge_reads();
+    calls_.clear();
+    if (!search_by_merges()) search_by_sets();
+    through_calls_.begin(index);
+    for (const uint32_t callee : calls_) through_calls_.note_call(callee);
+    for (const Read& read : reads_found_) judge(read);
+    for (const Step& step : steps_) {
+      through_calls_.note_step(slots_[step.slot].first, step.call, is_certain(step.value));
+    }
     through_calls_.end();
     for (const auto& [shared, bit] : slots_) shared_bit_[tracked_.shared()[shared]] = kNone;
+  }
+
+  // The merges cost about what the sets would, or the sets are taken instead.
+  bool search_by_merges() {
+    spent_ = 0;
+    budget_ = 4 * static_cast<size_t>(block_count()) * words_for(bits_) + rows().size();
+    find_dominators();
+    if (!place_merges() || !rename()) return false;
+    solve_merges();
+    return true;
+  }
+  bool spend(size_t work) {
+    spent_ += work;
+    return spent_ <= budget_;
   }
 
   // The shared globals that the function names, each with its bit: in the top level, all of them,
@@ -279,7 +306,7 @@ class FunctionScan {
   }
 
   // A merge for each variable at each block of the iterated dominance frontier of its stores.
-  void place_merges() {
+  bool place_merges() {
     const uint32_t count = block_count();
     // A walk up from a predecessor stops where an earlier one passed, so each pair costs once.
     std::vector<std::pair<uint32_t, uint32_t>> frontier;  // Block, block on its frontier.
@@ -291,6 +318,7 @@ class FunctionScan {
         for (; runner != idom_[b] && walked[runner] != b; runner = idom_[runner]) {
           walked[runner] = b;
           frontier.emplace_back(runner, b);
+          if (!spend(1)) return false;
         }
       }
     }
@@ -314,6 +342,7 @@ class FunctionScan {
         const uint32_t b = work.back();
         work.pop_back();
         for (const uint32_t y : frontiers.values(b)) {
+          if (!spend(1)) return false;
           if (merged[y] == bit) continue;
           merged[y] = bit;
           at.emplace_back(y, static_cast<uint32_t>(merges_.size()));
@@ -323,6 +352,7 @@ class FunctionScan {
       }
     }
     merges_at_ = Grouped(count, at);
+    return true;
   }
 
   // The blocks that a call of the top level may reach.
@@ -346,12 +376,63 @@ class FunctionScan {
 
   // Walks the dominator tree with the value of each variable, and notes what each read finds, what
   // each shared global is at each call, and what flows into each merge.
-  void rename() {
+  bool rename() {
     std::vector<std::pair<uint32_t, uint32_t>> tree;
     for (const uint32_t b : order_) {
       if (b != entry_) tree.emplace_back(idom_[b], b);
     }
-    const Grouped children(block_count(), tree);
+    children_ = Grouped(block_count(), tree);
+    number_tree();
+    start_values();
+    std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
+    visit(entry_);
+    while (!stack.empty()) {
+      auto& [b, next] = stack.back();
+      const std::span<const uint32_t> below = children_.values(b);
+      if (next < below.size()) {
+        const uint32_t child = below[next++];
+        stack.emplace_back(child, 0);
+        visit(child);
+        if (spent_ > budget_) return false;
+        continue;
+      }
+      leave(b);
+      stack.pop_back();
+    }
+    flow_defaults();
+    return true;
+  }
+
+  // Each block's place in the preorder of the dominator tree, and the end of its subtree there.
+  void number_tree() {
+    tin_.assign(block_count(), kNone);
+    tout_.assign(block_count(), kNone);
+    uint32_t time = 0;
+    std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
+    tin_[entry_] = time++;
+    while (!stack.empty()) {
+      auto& [b, next] = stack.back();
+      const std::span<const uint32_t> below = children_.values(b);
+      if (next < below.size()) {
+        const uint32_t child = below[next++];
+        tin_[child] = time++;
+        stack.emplace_back(child, 0);
+        continue;
+      }
+      tout_[b] = time;
+      stack.pop_back();
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> edges;  // Block, the place of a predecessor.
+    for (const uint32_t b : order_) {
+      for (const uint32_t s : successors(b)) {
+        if (s != kNone) edges.emplace_back(s, tin_[b]);
+      }
+    }
+    std::ranges::sort(edges);
+    predecessor_places_ = Grouped(block_count(), edges);
+  }
+
+  void start_values() {
     current_.assign(bits_, kUnset);
     for (const VariableId parameter : function_->params) set_on_entry(parameter);
     if (function_->zero != kNone) set_on_entry(function_->zero);
@@ -359,27 +440,16 @@ class FunctionScan {
     reads_found_.clear();
     inflows_.clear();
     undo_.clear();
-    std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
-    std::vector<size_t> undo_sizes = {0};
-    visit(entry_);
-    while (!stack.empty()) {
-      auto& [b, next] = stack.back();
-      const std::span<const uint32_t> below = children.values(b);
-      if (next < below.size()) {
-        const uint32_t child = below[next++];
-        undo_sizes.push_back(undo_.size());
-        stack.emplace_back(child, 0);
-        visit(child);
-        continue;
-      }
-      for (; undo_.size() > undo_sizes.back(); undo_.pop_back()) {
-        const auto [bit, value] = undo_.back();
-        current_[bit] = value;
-        note_step(bit);
-      }
-      undo_sizes.pop_back();
-      stack.pop_back();
-    }
+    entries_.clear();
+    head_ = kNone;
+    defs_.assign(bits_, {});
+    walk_.clear();
+    last_pred_.assign(block_count(), kNone);
+    last_head_.assign(block_count(), kNone);
+    default_.assign(merges_.size(), kUnset);
+    covered_by_.assign(merges_.size(), kNone);
+    covered_.assign(merges_.size(), 0);
+    last_inflow_.assign(merges_.size(), kNone);
   }
   void set_on_entry(VariableId id) {
     if (const uint32_t bit = bit_of(id); bit != kNone) current_[bit] = kSet;
@@ -400,14 +470,36 @@ class FunctionScan {
       steps_.push_back({slot, calls_made_, current_[bit]});
     }
   }
-  void assign(uint32_t bit, Value value) {
+
+  // The path from the start to the block being visited holds its assignments twice: to be undone
+  // in order, and as a list from the latest back that outlives the visit, so that a later block
+  // can tell which variables changed since an earlier one.
+  void assign(uint32_t b, uint32_t bit, Value value) {
     undo_.emplace_back(bit, current_[bit]);
+    entries_.push_back({bit, head_});
+    head_ = static_cast<uint32_t>(entries_.size() - 1);
+    defs_[bit].push_back(b);
     current_[bit] = value;
     note_step(bit);
   }
+  void leave(uint32_t b) {
+    const PathStep& step = walk_.back();
+    for (; undo_.size() > step.undo; undo_.pop_back()) {
+      const auto [bit, value] = undo_.back();
+      current_[bit] = value;
+      defs_[bit].pop_back();
+      note_step(bit);
+    }
+    head_ = step.head_before;
+    walk_.pop_back();
+    (void)b;
+  }
 
   void visit(uint32_t b) {
-    for (const uint32_t merge : merges_at_.values(b)) assign(merges_[merge], kFirstMerge + merge);
+    walk_.push_back({b, undo_.size(), head_, kNone});
+    for (const uint32_t merge : merges_at_.values(b)) {
+      assign(b, merges_[merge], kFirstMerge + merge);
+    }
     bool after_call = is_main_ && after_call_[b];
     for (const Row& row : block(b)) {
       for (const VariableId id : program_.operands_of(row)) {
@@ -417,17 +509,188 @@ class FunctionScan {
                                 after_call && program_.variables[id].is_global});
       }
       if (const uint32_t called = callee(row); called != kNone) {
-        through_calls_.note_call(called);
+        calls_.push_back(called);
         ++calls_made_;
         after_call = is_main_;
       }
       if (row.destination == kNone) continue;
-      if (const uint32_t bit = bit_of(row.destination); bit != kNone) assign(bit, kSet);
+      if (const uint32_t bit = bit_of(row.destination); bit != kNone) assign(b, bit, kSet);
+    }
+    walk_.back().head_after = head_;
+    for (const uint32_t child : children_.values(b)) {
+      for (const uint32_t merge : merges_at_.values(child))
+        default_[merge] = current_[merges_[merge]];
     }
     for (const uint32_t s : successors(b)) {
-      if (s == kNone) continue;
-      for (const uint32_t merge : merges_at_.values(s)) {
-        inflows_.emplace_back(merge, current_[merges_[merge]]);
+      if (s != kNone && !merges_at_.values(s).empty()) flow_into(b, s);
+    }
+  }
+
+  // What flows from block p into the merges of block j. A value that differs from the one at the
+  // end of j's dominator was assigned on the path below it; and a value that differs from the one
+  // at the previous predecessor of j was assigned since the two paths parted, on one or the other.
+  void flow_into(uint32_t p, uint32_t j) {
+    const uint32_t dominator = idom_[j];
+    uint32_t stop = walk_[depth_of(dominator)].head_after;
+    if (last_pred_[j] != kNone) {
+      const auto parted = std::ranges::partition_point(
+          walk_, [&](const PathStep& step) { return tin_[step.block] <= tin_[last_pred_[j]]; });
+      stop = std::prev(parted)->head_after;
+      flow_since(j, last_head_[j], stop);
+    }
+    flow_since(j, head_, stop);
+    last_pred_[j] = p;
+    last_head_[j] = head_;
+  }
+  uint32_t depth_of(uint32_t b) const {
+    const auto at = std::ranges::partition_point(
+        walk_, [&](const PathStep& step) { return tin_[step.block] <= tin_[b]; });
+    return static_cast<uint32_t>(at - walk_.begin() - 1);
+  }
+
+  void flow_since(uint32_t j, uint32_t from, uint32_t stop) {
+    const std::span<const uint32_t> merges = merges_at_.values(j);
+    for (uint32_t e = from; e != stop; e = entries_[e].before) {
+      ++spent_;
+      const uint32_t bit = entries_[e].bit;
+      const auto found =
+          std::ranges::lower_bound(merges, bit, {}, [&](uint32_t m) { return merges_[m]; });
+      if (found == merges.end() || merges_[*found] != bit) continue;
+      const uint32_t merge = *found;
+      if (last_inflow_[merge] != current_[bit]) {
+        last_inflow_[merge] = current_[bit];
+        inflows_.emplace_back(merge, current_[bit]);
+      }
+      cover(j, merge, bit);
+    }
+  }
+
+  // Counts the predecessors of j below the highest assignment of the merge's variable under j's
+  // dominator: from those, what flows in is not the value at the dominator's end.
+  void cover(uint32_t j, uint32_t merge, uint32_t bit) {
+    const uint32_t limit = tin_[idom_[j]];
+    const std::vector<uint32_t>& defs = defs_[bit];
+    const auto highest =
+        std::ranges::partition_point(defs, [&](uint32_t b) { return tin_[b] <= limit; });
+    if (highest == defs.end() || covered_by_[merge] == *highest) return;
+    covered_by_[merge] = *highest;
+    const std::span<const uint32_t> places = predecessor_places_.values(j);
+    const auto first = std::ranges::lower_bound(places, tin_[*highest]);
+    const auto end = std::ranges::lower_bound(places, tout_[*highest]);
+    covered_[merge] += static_cast<uint32_t>(end - first);
+  }
+
+  // The value at the end of the dominator flows in from the predecessors that no assignment covers.
+  void flow_defaults() {
+    for (const uint32_t b : order_) {
+      const uint32_t count = static_cast<uint32_t>(predecessor_places_.values(b).size());
+      for (const uint32_t merge : merges_at_.values(b)) {
+        if (covered_[merge] < count) inflows_.emplace_back(merge, default_[merge]);
+      }
+    }
+  }
+
+  // The search by sets: each block holds the variables stored before it on every path and on
+  // some, and passes on what it adds, until nothing changes. Then its reads and calls are judged
+  // in the order of the blocks.
+  void search_by_sets() {
+    words_ = words_for(bits_);
+    const uint32_t count = block_count();
+    stored_.assign(count * words_, 0);
+    for (uint32_t b = 0; b < count; ++b) {
+      for (const Row& row : block(b)) {
+        if (row.destination == kNone) continue;
+        if (const uint32_t bit = bit_of(row.destination); bit != kNone)
+          put(set_of(stored_, b), bit);
+      }
+    }
+    start_values();
+    calls_.clear();
+    flow_sets();
+    std::vector<Word> certain(words_), possible(words_), at_last_call(words_, 0);
+    for (const Step& step : steps_) {
+      if (step.value == kSet) put(at_last_call, slots_[step.slot].second);
+    }
+    for (uint32_t b = 0; b < count; ++b) {
+      if (order_of_[b] == kNone) continue;
+      std::ranges::copy(set_of(certain_in_, b), certain.begin());
+      std::ranges::copy(set_of(possible_in_, b), possible.begin());
+      judge_block(b, certain, possible, at_last_call);
+    }
+  }
+  Bits set_of(std::vector<Word>& sets, uint32_t b) {
+    return Bits(sets).subspan(b * words_, words_);
+  }
+
+  // Blocks not yet reached hold every bit certain, so that meeting paths clear what one lacks.
+  void flow_sets() {
+    const uint32_t count = block_count();
+    certain_in_.assign(count * words_, ~Word{0});
+    possible_in_.assign(count * words_, 0);
+    std::vector<bool> reached(count, false), stacked(count, false);
+    const Bits start = set_of(certain_in_, entry_);
+    std::ranges::fill(start, 0);
+    for (uint32_t bit = 0; bit < bits_; ++bit) {
+      if (current_[bit] == kSet) put(start, bit);
+    }
+    std::ranges::copy(start, set_of(possible_in_, entry_).begin());
+    reached[entry_] = true;
+    std::vector<uint32_t> stack = {entry_};
+    std::vector<Word> out_certain(words_), out_possible(words_);
+    while (!stack.empty()) {
+      const uint32_t b = stack.back();
+      stack.pop_back();
+      stacked[b] = false;
+      for (size_t w = 0; w < words_; ++w) {
+        const size_t at = b * words_ + w;
+        out_certain[w] = certain_in_[at] | stored_[at];
+        out_possible[w] = possible_in_[at] | stored_[at];
+      }
+      for (const uint32_t next : successors(b)) {
+        if (next == kNone) continue;
+        bool changed = !reached[next];
+        reached[next] = true;
+        for (size_t w = 0; w < words_; ++w) {
+          const size_t at = next * words_ + w;
+          const Word certain = certain_in_[at] & out_certain[w];
+          const Word possible = possible_in_[at] | out_possible[w];
+          changed |= certain != certain_in_[at] || possible != possible_in_[at];
+          certain_in_[at] = certain, possible_in_[at] = possible;
+        }
+        if (changed && !stacked[next]) stacked[next] = true, stack.push_back(next);
+      }
+    }
+  }
+
+  // At a call, a step for each shared global whose certainty changed since the last call.
+  void judge_block(uint32_t b, Bits certain, Bits possible, Bits at_last_call) {
+    bool after_call = is_main_ && after_call_[b];
+    for (const Row& row : block(b)) {
+      for (const VariableId id : program_.operands_of(row)) {
+        const uint32_t bit = bit_of(id);
+        if (bit == kNone) continue;
+        const Value value = has(certain, bit) ? kSet : has(possible, bit) ? kSomePaths : kUnset;
+        reads_found_.push_back(
+            {id, bit, value, row_index(row), after_call && program_.variables[id].is_global});
+      }
+      if (const uint32_t called = callee(row); called != kNone) {
+        for (size_t w = 0; w < words_; ++w) {
+          for (Word changed = certain[w] ^ at_last_call[w]; changed; changed &= changed - 1) {
+            const uint32_t bit =
+                static_cast<uint32_t>(w * kBitsPerWord + std::countr_zero(changed));
+            const uint32_t slot = slot_of_bit_[bit];
+            if (slot != kNone)
+              steps_.push_back({slot, calls_made_, has(certain, bit) ? kSet : kUnset});
+          }
+          at_last_call[w] = certain[w];
+        }
+        calls_.push_back(called);
+        ++calls_made_;
+        after_call = is_main_;
+      }
+      if (row.destination == kNone) continue;
+      if (const uint32_t bit = bit_of(row.destination); bit != kNone) {
+        put(certain, bit), put(possible, bit);
       }
     }
   }
@@ -464,24 +727,22 @@ class FunctionScan {
     spread(uncertain_work, certain_, false);
   }
   bool is_possible(Value value) const {
-    return value == kSet || (value >= kFirstMerge && possible_[value - kFirstMerge]);
+    return value == kSet || value == kSomePaths ||
+           (value >= kFirstMerge && possible_[value - kFirstMerge]);
   }
   bool is_certain(Value value) const {
     return value == kSet || (value >= kFirstMerge && certain_[value - kFirstMerge]);
   }
 
-  void judge_reads() {
-    for (const Read& read : reads_found_) {
-      if (read.bit >= locals_) {
-        if (!is_certain(read.value)) through_calls_.note_read(slots_[read.bit - locals_].first);
-        continue;
-      }
-      if (!is_certain(read.value)) reads_.note_maybe(read.variable);
-      if (!is_possible(read.value) && !read.after_call) reads_.note_never(read.variable, read.row);
+  // Of a variable of the function's own, a read decides for itself; of a shared global, the calls
+  // decide in the end.
+  void judge(const Read& read) {
+    if (read.bit >= locals_) {
+      if (!is_certain(read.value)) through_calls_.note_read(slots_[read.bit - locals_].first);
+      return;
     }
-    for (const Step& step : steps_) {
-      through_calls_.note_step(slots_[step.slot].first, step.call, is_certain(step.value));
-    }
+    if (!is_certain(read.value)) reads_.note_maybe(read.variable);
+    if (!is_possible(read.value) && !read.after_call) reads_.note_never(read.variable, read.row);
   }
 
   const Program& program_;
@@ -511,12 +772,33 @@ class FunctionScan {
   std::vector<std::pair<uint32_t, uint32_t>> slots_;  // Shared, bit.
   std::vector<Value> current_;                        // By bit, while renaming.
   std::vector<std::pair<uint32_t, Value>> undo_;      // Bit, value before.
+  struct Entry {
+    uint32_t bit, before;
+  };
+  struct PathStep {
+    uint32_t block;
+    size_t undo;
+    uint32_t head_before, head_after;
+  };
+  std::vector<Entry> entries_;
+  uint32_t head_ = kNone;
+  std::vector<std::vector<uint32_t>> defs_;  // By bit, the blocks on the path that assign it.
+  std::vector<PathStep> walk_;
+  Grouped children_, predecessor_places_;
+  std::vector<uint32_t> tin_, tout_;
+  std::vector<uint32_t> last_pred_, last_head_;  // By block.
+  std::vector<Value> default_, last_inflow_;     // By merge.
+  std::vector<uint32_t> covered_by_, covered_;
   std::vector<uint32_t> slot_of_bit_;
   uint32_t calls_made_ = 0;
   std::vector<Step> steps_;
   std::vector<Read> reads_found_;
-  std::vector<std::pair<uint32_t, Value>> inflows_;  // Merge, value.
-  std::vector<bool> possible_, certain_;             // By merge.
+  std::vector<uint32_t> calls_;  // Their callees, in the order of the calls.
+  size_t spent_ = 0, budget_ = 0;
+  size_t words_ = 0;
+  std::vector<Word> stored_, certain_in_, possible_in_;  // By block, of the search by sets.
+  std::vector<std::pair<uint32_t, Value>> inflows_;      // Merge, value.
+  std::vector<bool> possible_, certain_;                 // By merge.
 };
 
 UnsetReads::UnsetReads(const Program& program) : reads_(program.variables.size(), kNone) {
