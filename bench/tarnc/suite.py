@@ -112,6 +112,98 @@ def unset_rows():
         yield Row(f"{title}: memory over plain", ratio, at_most=2, detail=f"{cost} / {plain}")
 
 
+# Shapes that the search for unset reads must take in one pass, each with the program that starts
+# them and its twin with nothing to search: the read of a global or variable replaced by a number,
+# a store by a print.
+BRANCH = "var c = len(args())\nif c\n    print(1)\n"
+
+
+def chain_of_calls(plain, count=16_000):
+    """Each function returns its own global plus a call of the one before."""
+    reads = (str(k) if plain else f"g{k}" for k in range(1, count + 1))
+    return (
+        "".join(f"var g{k} = {k}\n" for k in range(1, count + 1))
+        + "def h0(a)\n    return a\n"
+        + "".join(f"def h{k}(a)\n    return {read} + h{k - 1}(a)\n" for k, read in enumerate(reads, 1))
+        + f"print(h{count}(1))\n"
+    )
+
+
+def functions_with_globals(plain, count=5_000):
+    """many_functions, each function reading a global of its own."""
+    orvik = many_functions(count * 10)[0]
+    for k in range(count, 0, -1):
+        orvik = orvik.replace(f"a * {k} + b", f"a * {k if plain else f'g{k}'} + b")
+    return "".join(f"var g{k} = {k}\n" for k in range(1, count + 1)) + orvik
+
+
+def globals_of_ifs_read_by_functions(plain, count=9_800):
+    return (
+        "".join(f"if c\n    var g{k} = {k}\n" for k in range(count))
+        + "".join(f"def f{k}()\n    return {k if plain else f'g{k}'}\n" for k in range(count))
+        + "".join(f"print(f{k}())\n" for k in range(count))
+    )
+
+
+def store(plain, k, indent=""):
+    return f"{indent}print({k})\n" if plain else f"{indent}var v{k} = 1\n"
+
+
+def reads(plain, count):
+    return "".join(f"print({k})\n" if plain else f"print(v{k})\n" for k in range(count))
+
+
+def elif_arms(plain, count=12_000):
+    arms = (f"{'elif' if k else 'if'} c == {k}\n{store(plain, k, '    ')}" for k in range(count))
+    return "".join(arms) + reads(plain, count)
+
+
+def breaks(plain, count=10_000):
+    body = (f"{store(plain, k, '    ')}    if c\n        break\n" for k in range(count))
+    return "while c\n" + "".join(body) + reads(plain, count)
+
+
+def nested_loops(plain, depth=400, count=10_000):
+    loops = "".join("    " * d + "while c\n" for d in range(depth))
+    inner = "".join(store(plain, k, "    " * depth) for k in range(count))
+    return loops + inner + reads(plain, count)
+
+
+def assembly_loops(plain, count=2_000):
+    """A label and a store for each global, then a jump back to each label in turn."""
+    labels = (f"    l{k}:\n    {'mov rax, rcx' if plain else f'mov x{k}, rax'}\n" for k in range(count))
+    jumps = (f"    cmp rax, {k}\n    jne l{k}\n" for k in reversed(range(count)))
+    return (
+        "".join(f"var x{k} = 0\n" for k in range(count))
+        + "asm\n" + "".join(labels) + "".join(jumps)
+        + "".join(f"print({k if plain else f'x{k}'})\n" for k in range(count))
+    )
+
+
+SEARCHES = {
+    "a chain of calls reading globals": chain_of_calls,
+    "many functions reading globals": functions_with_globals,
+    "functions reading globals stored in ifs": globals_of_ifs_read_by_functions,
+    "an elif chain of stores": elif_arms,
+    "a loop left by breaks after stores": breaks,
+    "stores in nested loops": nested_loops,
+    "assembly jumping back to stores": assembly_loops,
+}
+
+
+def search_rows():
+    for title, generate in SEARCHES.items():
+        costs = []
+        for plain in (False, True):
+            write("shape.orvik", BRANCH + generate(plain))
+            costs.append(measure(WINE, TARNC, "--bench", 10, "shape.orvik", runs=3))
+        lines = Path("shape.orvik").read_text().count("\n")
+        cost, plain = costs
+        yield compare(f"{title}, {lines} lines: time over plain", cost, plain, at_most=3)
+        ratio = cost.megabytes / plain.megabytes
+        yield Row(f"{title}, {lines} lines: memory over plain", ratio, at_most=2, detail=f"{cost} / {plain}")
+
+
 def run_rows(name):
     commands = (
         [WINE, build(WORKLOADS / f"{name}.orvik", "tarnc")],
@@ -129,5 +221,6 @@ def rows():
     yield from compile_rows("long top level", long_top_level)
     yield repetition_row()
     yield from unset_rows()
+    yield from search_rows()
     for name in ("calls", "integer_loop", "float_loop", "list_indexing"):
         yield from run_rows(name)
