@@ -8,6 +8,32 @@ from pathlib import Path
 from harness import Result, build, wine, write
 
 
+JOINS_IN_ASSEMBLY = """def f(a, b)
+    if a
+        var xs = [1]
+    asm
+        mov rax, b
+        mov rcx, a
+        cmp rax, 1
+        je stored
+        cmp rax, 2
+        je joined
+        mov xs, rax
+        joined:
+        cmp rcx, 0
+        jne store
+        jmp done
+        store:
+        mov xs, rax
+        jmp done
+        stored:
+        mov xs, rax
+        done:
+    return len(xs)
+f(0, 2)
+"""
+
+
 def run_source(source, *arguments):
     return wine(build(write("program.orvik", source), "tarnc"), *arguments)
 
@@ -33,6 +59,9 @@ class RuntimeTest(unittest.TestCase):
             'def f()\n    print(words[0])\nf()\nvar words = ["a"]': 9,
             'var i = 0\nwhile i < 2\n    if i\n        d["k"] = 1\n    var d = {}\n    i += 1': 0,
             'def f()\n    if 0\n        var s = "a"\n    print(ord(s))\nf()': 9,
+            # Of the three paths that meet at `done`, only the one through `joined` and then
+            # straight on leaves xs unset.
+            JOINS_IN_ASSEMBLY: 9,
             "1 % 0": 10,
             "div(1, 0)": 10,
             "div(-9223372036854775808, -1)": 10,
