@@ -146,10 +146,22 @@ class FunctionScan {
     for (const auto& [shared, bit] : slots_) shared_bit_[tracked_.shared()[shared]] = kNone;
   }
 
+  // Block, bit: each store of a followed variable, in the order of the blocks.
+  std::vector<std::pair<uint32_t, uint32_t>> stores() const {
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    for (uint32_t b = 0; b < block_count(); ++b) {
+      for (const Row& row : block(b)) {
+        if (row.destination == kNone) continue;
+        if (const uint32_t bit = bit_of(row.destination); bit != kNone) found.emplace_back(b, bit);
+      }
+    }
+    return found;
+  }
+
   // The merges cost about what the sets would, or the sets are taken instead.
   bool search_by_merges() {
     spent_ = 0;
-    budget_ = 4 * static_cast<size_t>(block_count()) * words_for(bits_) + rows().size();
+    budget_ = 2 * static_cast<size_t>(block_count()) * words_for(bits_) + rows().size();
     find_dominators();
     if (!place_merges() || !rename()) return false;
     solve_merges();
@@ -324,11 +336,8 @@ class FunctionScan {
     }
     const Grouped frontiers(count, frontier);
     std::vector<std::pair<uint32_t, uint32_t>> stores;  // Bit, block.
-    for (const uint32_t b : order_) {
-      for (const Row& row : block(b)) {
-        if (row.destination == kNone) continue;
-        if (const uint32_t bit = bit_of(row.destination); bit != kNone) stores.emplace_back(bit, b);
-      }
+    for (const auto& [b, bit] : this->stores()) {
+      if (order_of_[b] != kNone) stores.emplace_back(bit, b);
     }
     const Grouped stored_in(bits_, stores);
     merges_.clear();
@@ -596,14 +605,7 @@ class FunctionScan {
   void search_by_sets() {
     words_ = words_for(bits_);
     const uint32_t count = block_count();
-    stored_.assign(count * words_, 0);
-    for (uint32_t b = 0; b < count; ++b) {
-      for (const Row& row : block(b)) {
-        if (row.destination == kNone) continue;
-        if (const uint32_t bit = bit_of(row.destination); bit != kNone)
-          put(set_of(stored_, b), bit);
-      }
-    }
+    stored_in_ = Grouped(count, stores());
     start_values();
     calls_.clear();
     flow_sets();
@@ -641,11 +643,9 @@ class FunctionScan {
       const uint32_t b = stack.back();
       stack.pop_back();
       stacked[b] = false;
-      for (size_t w = 0; w < words_; ++w) {
-        const size_t at = b * words_ + w;
-        out_certain[w] = certain_in_[at] | stored_[at];
-        out_possible[w] = possible_in_[at] | stored_[at];
-      }
+      std::ranges::copy(set_of(certain_in_, b), out_certain.begin());
+      std::ranges::copy(set_of(possible_in_, b), out_possible.begin());
+      for (const uint32_t bit : stored_in_.values(b)) put(out_certain, bit), put(out_possible, bit);
       for (const uint32_t next : successors(b)) {
         if (next == kNone) continue;
         bool changed = !reached[next];
@@ -796,9 +796,10 @@ class FunctionScan {
   std::vector<uint32_t> calls_;  // Their callees, in the order of the calls.
   size_t spent_ = 0, budget_ = 0;
   size_t words_ = 0;
-  std::vector<Word> stored_, certain_in_, possible_in_;  // By block, of the search by sets.
-  std::vector<std::pair<uint32_t, Value>> inflows_;      // Merge, value.
-  std::vector<bool> possible_, certain_;                 // By merge.
+  Grouped stored_in_;                                // By block, the bits that it stores.
+  std::vector<Word> certain_in_, possible_in_;       // By block, of the search by sets.
+  std::vector<std::pair<uint32_t, Value>> inflows_;  // Merge, value.
+  std::vector<bool> possible_, certain_;             // By merge.
 };
 
 UnsetReads::UnsetReads(const Program& program) : reads_(program.variables.size(), kNone) {
