@@ -124,17 +124,23 @@ def chain_of_calls(plain, count=16_000):
     return (
         "".join(f"var g{k} = {k}\n" for k in range(1, count + 1))
         + "def h0(a)\n    return a\n"
-        + "".join(f"def h{k}(a)\n    return {read} + h{k - 1}(a)\n" for k, read in enumerate(reads, 1))
+        + "".join(f"def h{k}(a)\n    return {r} + h{k - 1}(a)\n" for k, r in enumerate(reads, 1))
         + f"print(h{count}(1))\n"
     )
 
 
 def functions_with_globals(plain, count=5_000):
     """many_functions, each function reading a global of its own."""
-    orvik = many_functions(count * 10)[0]
-    for k in range(count, 0, -1):
-        orvik = orvik.replace(f"a * {k} + b", f"a * {k if plain else f'g{k}'} + b")
-    return "".join(f"var g{k} = {k}\n" for k in range(1, count + 1)) + orvik
+    function = FUNCTION[0].replace("a * {n}", "a * {read}")
+    return (
+        "".join(f"var g{n} = {n}\n" for n in range(1, count + 1))
+        + "def step0(a, b) { return a }\n"
+        + "".join(
+            function.format(n=n, before=n - 1 if n % 10 else 0, read=n if plain else f"g{n}")
+            for n in range(1, count + 1)
+        )
+        + f"print(step{count - 1}(1, 2))\n"
+    )
 
 
 def globals_of_ifs_read_by_functions(plain, count=9_800):
@@ -171,7 +177,8 @@ def nested_loops(plain, depth=400, count=10_000):
 
 def assembly_loops(plain, count=2_000):
     """A label and a store for each global, then a jump back to each label in turn."""
-    labels = (f"    l{k}:\n    {'mov rax, rcx' if plain else f'mov x{k}, rax'}\n" for k in range(count))
+    stores = ("mov rax, rcx" if plain else f"mov x{k}, rax" for k in range(count))
+    labels = (f"    l{k}:\n    {line}\n" for k, line in enumerate(stores))
     jumps = (f"    cmp rax, {k}\n    jne l{k}\n" for k in reversed(range(count)))
     return (
         "".join(f"var x{k} = 0\n" for k in range(count))
@@ -181,13 +188,13 @@ def assembly_loops(plain, count=2_000):
 
 
 SEARCHES = {
-    "a chain of calls reading globals": chain_of_calls,
-    "many functions reading globals": functions_with_globals,
-    "functions reading globals stored in ifs": globals_of_ifs_read_by_functions,
-    "an elif chain of stores": elif_arms,
-    "a loop left by breaks after stores": breaks,
-    "stores in nested loops": nested_loops,
-    "assembly jumping back to stores": assembly_loops,
+    "a chain of calls": chain_of_calls,
+    "globals of functions": functions_with_globals,
+    "ifs read by calls": globals_of_ifs_read_by_functions,
+    "elif stores": elif_arms,
+    "breaks after stores": breaks,
+    "nested loops": nested_loops,
+    "asm jumps back": assembly_loops,
 }
 
 
@@ -201,7 +208,8 @@ def search_rows():
         cost, plain = costs
         yield compare(f"{title}, {lines} lines: time over plain", cost, plain, at_most=3)
         ratio = cost.megabytes / plain.megabytes
-        yield Row(f"{title}, {lines} lines: memory over plain", ratio, at_most=2, detail=f"{cost} / {plain}")
+        detail = f"{cost} / {plain}"
+        yield Row(f"{title}, {lines} lines: memory over plain", ratio, at_most=2, detail=detail)
 
 
 def run_rows(name):
