@@ -35,21 +35,24 @@ void UnsetThroughCalls::end() {
 // The last step of the global at or before the call decides; a global without steps was never
 // stored in the function.
 bool UnsetThroughCalls::is_certain(uint32_t function, uint32_t shared, uint32_t call) const {
-  const auto [first, last] = step_ranges_[function];
-  const auto begin = steps_.begin() + static_cast<ptrdiff_t>(first);
-  const auto end = steps_.begin() + static_cast<ptrdiff_t>(last);
-  const auto of_shared = std::ranges::equal_range(begin, end, shared, {}, &Step::shared);
+  const std::span<const Step> of_shared = steps_of(function, shared);
   const auto after = std::ranges::upper_bound(of_shared, call, {}, &Step::call);
   return after != of_shared.begin() && std::prev(after)->certain;
+}
+
+std::span<const UnsetThroughCalls::Step> UnsetThroughCalls::steps_of(uint32_t function,
+                                                                     uint32_t shared) const {
+  const auto [first, last] = step_ranges_[function];
+  const std::span<const Step> all = std::span(steps_).subspan(first, last - first);
+  const auto begin = std::ranges::lower_bound(all, shared, {}, &Step::shared);
+  const auto end = std::ranges::upper_bound(all, shared, {}, &Step::shared);
+  return all.subspan(static_cast<size_t>(begin - all.begin()), static_cast<size_t>(end - begin));
 }
 
 // A step counts where some call falls before the next step of its global.
 bool UnsetThroughCalls::is_unset_at_some_call_of_main(uint32_t shared) const {
   const uint32_t calls = call_counts_[main_];
-  const auto [first, last] = step_ranges_[main_];
-  const auto begin = steps_.begin() + static_cast<ptrdiff_t>(first);
-  const auto end = steps_.begin() + static_cast<ptrdiff_t>(last);
-  const auto of_shared = std::ranges::equal_range(begin, end, shared, {}, &Step::shared);
+  const std::span<const Step> of_shared = steps_of(main_, shared);
   if (of_shared.empty()) return calls > 0;
   for (auto step = of_shared.begin(); step != of_shared.end(); ++step) {
     const uint32_t until = std::next(step) == of_shared.end() ? calls : std::next(step)->call;
@@ -85,7 +88,9 @@ bool UnsetThroughCalls::reaches_main(uint32_t shared, std::span<const Call> call
   while (!work.empty()) {
     const uint32_t function = work.back();
     work.pop_back();
-    for (const Call& call : std::ranges::equal_range(callers, function, {}, &Call::callee)) {
+    const auto first = std::ranges::lower_bound(callers, function, {}, &Call::callee);
+    const auto end = std::ranges::upper_bound(callers, function, {}, &Call::callee);
+    for (const Call& call : std::span(first, end)) {
       if (is_certain(call.caller, shared, call.number)) continue;
       if (call.caller == main_) return true;
       if (seen[call.caller] != shared) seen[call.caller] = shared, work.push_back(call.caller);

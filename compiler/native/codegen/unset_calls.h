@@ -46,6 +46,7 @@ class UnsetThroughCalls {
   };
 
   bool is_certain(uint32_t function, uint32_t shared, uint32_t call) const;
+  std::span<const Step> steps_of(uint32_t function, uint32_t shared) const;
   bool is_unset_at_some_call_of_main(uint32_t shared) const;
   bool reaches_main(uint32_t shared, std::span<const Call> callers, std::vector<uint32_t>& seen,
                     std::vector<uint32_t>& work) const;
