@@ -416,28 +416,28 @@ class FunctionScan {
   void number_tree() {
     tin_.assign(block_count(), kNone);
     tout_.assign(block_count(), kNone);
-    uint32_t time = 0;
+    std::vector<uint32_t> preorder = {entry_};
     std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
-    tin_[entry_] = time++;
+    tin_[entry_] = 0;
     while (!stack.empty()) {
       auto& [b, next] = stack.back();
       const std::span<const uint32_t> below = children_.values(b);
       if (next < below.size()) {
         const uint32_t child = below[next++];
-        tin_[child] = time++;
+        tin_[child] = static_cast<uint32_t>(preorder.size());
+        preorder.push_back(child);
         stack.emplace_back(child, 0);
         continue;
       }
-      tout_[b] = time;
+      tout_[b] = static_cast<uint32_t>(preorder.size());
       stack.pop_back();
     }
     std::vector<std::pair<uint32_t, uint32_t>> edges;  // Block, the place of a predecessor.
-    for (const uint32_t b : order_) {
+    for (const uint32_t b : preorder) {
       for (const uint32_t s : successors(b)) {
         if (s != kNone) edges.emplace_back(s, tin_[b]);
       }
     }
-    std::ranges::sort(edges);
     predecessor_places_ = Grouped(block_count(), edges);
   }
 
@@ -453,6 +453,7 @@ class FunctionScan {
     head_ = kNone;
     defs_.assign(bits_, {});
     walk_.clear();
+    depth_.assign(block_count(), kNone);
     last_pred_.assign(block_count(), kNone);
     last_head_.assign(block_count(), kNone);
     default_.assign(merges_.size(), kUnset);
@@ -505,6 +506,7 @@ class FunctionScan {
   }
 
   void visit(uint32_t b) {
+    depth_[b] = static_cast<uint32_t>(walk_.size());
     walk_.push_back({b, undo_.size(), head_, kNone});
     for (const uint32_t merge : merges_at_.values(b)) {
       assign(b, merges_[merge], kFirstMerge + merge);
@@ -540,7 +542,7 @@ class FunctionScan {
   // at the previous predecessor of j was assigned since the two paths parted, on one or the other.
   void flow_into(uint32_t p, uint32_t j) {
     const uint32_t dominator = idom_[j];
-    uint32_t stop = walk_[depth_of(dominator)].head_after;
+    uint32_t stop = walk_[depth_[dominator]].head_after;
     if (last_pred_[j] != kNone) {
       const auto parted = std::ranges::partition_point(
           walk_, [&](const PathStep& step) { return tin_[step.block] <= tin_[last_pred_[j]]; });
@@ -550,11 +552,6 @@ class FunctionScan {
     flow_since(j, head_, stop);
     last_pred_[j] = p;
     last_head_[j] = head_;
-  }
-  uint32_t depth_of(uint32_t b) const {
-    const auto at = std::ranges::partition_point(
-        walk_, [&](const PathStep& step) { return tin_[step.block] <= tin_[b]; });
-    return static_cast<uint32_t>(at - walk_.begin() - 1);
   }
 
   void flow_since(uint32_t j, uint32_t from, uint32_t stop) {
@@ -785,7 +782,7 @@ class FunctionScan {
   std::vector<std::vector<uint32_t>> defs_;  // By bit, the blocks on the path that assign it.
   std::vector<PathStep> walk_;
   Grouped children_, predecessor_places_;
-  std::vector<uint32_t> tin_, tout_;
+  std::vector<uint32_t> tin_, tout_, depth_;
   std::vector<uint32_t> last_pred_, last_head_;  // By block.
   std::vector<Value> default_, last_inflow_;     // By merge.
   std::vector<uint32_t> covered_by_, covered_;
