@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "compiler/native/codegen/unset_calls.h"
@@ -107,7 +108,12 @@ class FunctionScan {
     return static_cast<uint32_t>(&row - program_.rows.data());
   }
 
+  // Of a variable that is followed and not dropped, its bit.
   uint32_t bit_of(VariableId id) const {
+    const uint32_t bit = tracked_bit(id);
+    return bit != kNone && dropped_[bit] ? kNone : bit;
+  }
+  uint32_t tracked_bit(VariableId id) const {
     if (id >= function_->first_variable && id < function_->end_variable) {
       return tracked_.local_bit(id);
     }
@@ -163,6 +169,8 @@ class FunctionScan {
     spent_ = 0;
     budget_ = 2 * static_cast<size_t>(block_count()) * words_for(bits_) + rows().size();
     find_dominators();
+    number_tree();
+    find_dropped();
     if (!place_merges() || !rename()) return false;
     solve_merges();
     return true;
@@ -170,6 +178,61 @@ class FunctionScan {
   bool spend(size_t work) {
     spent_ += work;
     return spent_ <= budget_;
+  }
+
+  // A variable that some store precedes at each of its reads, in the read's block or in one that
+  // dominates it, is certain there and needs no merges; so is a shared global that some store
+  // precedes so at each call. Such are dropped. `unset_since` holds, of a variable that no store
+  // precedes at the point of the walk, the number of calls made when that began.
+  void find_dropped() {
+    dropped_.assign(bits_, false);
+    std::vector<uint32_t> stores_above(bits_, 0), unset_since(bits_, 0), log;
+    std::vector<bool> needed(bits_, false), is_slot(bits_, false);
+    for (const auto& [shared, bit] : slots_) is_slot[bit] = true;
+    uint32_t calls = 0;
+    const auto note = [&](uint32_t bit) {
+      if (is_slot[bit] && stores_above[bit] == 0 && calls > unset_since[bit]) needed[bit] = true;
+    };
+    for (const VariableId parameter : function_->params) {
+      if (const uint32_t bit = tracked_bit(parameter); bit != kNone) ++stores_above[bit];
+    }
+    if (function_->zero != kNone) {
+      if (const uint32_t bit = tracked_bit(function_->zero); bit != kNone) ++stores_above[bit];
+    }
+    std::vector<std::tuple<uint32_t, size_t, size_t>> stack = {
+        {entry_, 0, 0}};  // Block, child, log.
+    while (!stack.empty()) {
+      auto& [b, next, logged] = stack.back();
+      if (next == 0) {
+        for (const Row& row : block(b)) {
+          for (const VariableId id : program_.operands_of(row)) {
+            const uint32_t bit = tracked_bit(id);
+            if (bit != kNone && stores_above[bit] == 0) needed[bit] = true;
+          }
+          if (callee(row) != kNone) ++calls;
+          if (row.destination == kNone) continue;
+          if (const uint32_t bit = tracked_bit(row.destination); bit != kNone) {
+            note(bit);
+            ++stores_above[bit];
+            log.push_back(bit);
+          }
+        }
+      }
+      const std::span<const uint32_t> below = children_.values(b);
+      if (next < below.size()) {
+        const uint32_t child = below[next++];
+        stack.emplace_back(child, 0, log.size());
+        continue;
+      }
+      for (; log.size() > logged; log.pop_back()) {
+        if (--stores_above[log.back()] == 0) unset_since[log.back()] = calls;
+      }
+      stack.pop_back();
+    }
+    for (uint32_t bit = 0; bit < bits_; ++bit) {
+      note(bit);
+      dropped_[bit] = !needed[bit];
+    }
   }
 
   // The shared globals that the function names, each with its bit: in the top level, all of them,
@@ -320,6 +383,13 @@ class FunctionScan {
   // A merge for each variable at each block of the iterated dominance frontier of its stores.
   bool place_merges() {
     const uint32_t count = block_count();
+    std::vector<std::pair<uint32_t, uint32_t>> stores;  // Bit, block.
+    for (const auto& [b, bit] : this->stores()) {
+      if (order_of_[b] != kNone) stores.emplace_back(bit, b);
+    }
+    merges_.clear();
+    merges_at_ = Grouped(count, {});
+    if (stores.empty()) return true;
     // A walk up from a predecessor stops where an earlier one passed, so each pair costs once.
     std::vector<std::pair<uint32_t, uint32_t>> frontier;  // Block, block on its frontier.
     std::vector<uint32_t> walked(count, kNone);
@@ -335,10 +405,6 @@ class FunctionScan {
       }
     }
     const Grouped frontiers(count, frontier);
-    std::vector<std::pair<uint32_t, uint32_t>> stores;  // Bit, block.
-    for (const auto& [b, bit] : this->stores()) {
-      if (order_of_[b] != kNone) stores.emplace_back(bit, b);
-    }
     const Grouped stored_in(bits_, stores);
     merges_.clear();
     std::vector<std::pair<uint32_t, uint32_t>> at;  // Block, merge.
@@ -386,12 +452,6 @@ class FunctionScan {
   // Walks the dominator tree with the value of each variable, and notes what each read finds, what
   // each shared global is at each call, and what flows into each merge.
   bool rename() {
-    std::vector<std::pair<uint32_t, uint32_t>> tree;
-    for (const uint32_t b : order_) {
-      if (b != entry_) tree.emplace_back(idom_[b], b);
-    }
-    children_ = Grouped(block_count(), tree);
-    number_tree();
     start_values();
     std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
     visit(entry_);
@@ -414,6 +474,11 @@ class FunctionScan {
 
   // Each block's place in the preorder of the dominator tree, and the end of its subtree there.
   void number_tree() {
+    std::vector<std::pair<uint32_t, uint32_t>> tree;
+    for (const uint32_t b : order_) {
+      if (b != entry_) tree.emplace_back(idom_[b], b);
+    }
+    children_ = Grouped(block_count(), tree);
     tin_.assign(block_count(), kNone);
     tout_.assign(block_count(), kNone);
     std::vector<uint32_t> preorder = {entry_};
@@ -472,7 +537,8 @@ class FunctionScan {
     slot_of_bit_.assign(bits_, kNone);
     for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
       slot_of_bit_[slots_[slot].second] = slot;
-      steps_.push_back({slot, 0, current_[slots_[slot].second]});
+      const uint32_t bit = slots_[slot].second;
+      steps_.push_back({slot, 0, dropped_[bit] ? kSet : current_[bit]});
     }
   }
   void note_step(uint32_t bit) {
@@ -675,7 +741,7 @@ class FunctionScan {
           for (Word changed = certain[w] ^ at_last_call[w]; changed; changed &= changed - 1) {
             const uint32_t bit =
                 static_cast<uint32_t>(w * kBitsPerWord + std::countr_zero(changed));
-            const uint32_t slot = slot_of_bit_[bit];
+            const uint32_t slot = dropped_[bit] ? kNone : slot_of_bit_[bit];
             if (slot != kNone)
               steps_.push_back({slot, calls_made_, has(certain, bit) ? kSet : kUnset});
           }
@@ -783,6 +849,7 @@ class FunctionScan {
   std::vector<PathStep> walk_;
   Grouped children_, predecessor_places_;
   std::vector<uint32_t> tin_, tout_, depth_;
+  std::vector<bool> dropped_;                    // By bit.
   std::vector<uint32_t> last_pred_, last_head_;  // By block.
   std::vector<Value> default_, last_inflow_;     // By merge.
   std::vector<uint32_t> covered_by_, covered_;
