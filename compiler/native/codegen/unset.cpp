@@ -46,15 +46,19 @@ class Grouped {
 
 }  // namespace
 
-// Each function is searched once, as one builds SSA form: a variable stored in several places gets
-// a merge where those stores meet (in the dominance frontier), each read finds the one store or
-// merge that reaches it, and the merges are then solved. So the cost follows the stores, reads and
-// merges, not the blocks times the variables.
-//
 // What a read needs: whether a store comes before it on every path (certain), and on some path
-// (possible). A value is the store itself, which is both; nothing, at the start, which is neither;
-// or a merge of the values that meet there. A call from the top level may store any global, so a
-// read of a global that a call may have gone before is possible too.
+// (possible). A call from the top level may store any global, so a read of a global that a call
+// may have gone before is possible too.
+//
+// Each function is searched once, in this order, which is also the order of this file: its blocks
+// and their dominators; the variables that a dominating store makes certain, which are dropped;
+// then the search by merges, as one builds SSA form. A variable stored in several places gets a
+// merge where those stores meet (in the dominance frontier), a walk of the dominator tree finds the
+// one store or merge that reaches each read, and the merges are then solved. A value is the store
+// itself, which is both certain and possible; nothing, at the start, which is neither; or a merge.
+// So the cost follows the stores, reads and merges, not the blocks times the variables. Where the
+// merges would cost more than that (loops nested deep, or jumps of asm that cross), the search by
+// sets at the end of the file takes the function instead, and decides the same.
 //
 // A global that a function other than the top level reads (a shared one) is set where the function
 // starts unless a call may enter it unset. So a function follows those of them that it names, as
@@ -178,61 +182,6 @@ class FunctionScan {
   bool spend(size_t work) {
     spent_ += work;
     return spent_ <= budget_;
-  }
-
-  // A variable that some store precedes at each of its reads, in the read's block or in one that
-  // dominates it, is certain there and needs no merges; so is a shared global that some store
-  // precedes so at each call. Such are dropped. `unset_since` holds, of a variable that no store
-  // precedes at the point of the walk, the number of calls made when that began.
-  void find_dropped() {
-    dropped_.assign(bits_, false);
-    std::vector<uint32_t> stores_above(bits_, 0), unset_since(bits_, 0), log;
-    std::vector<bool> needed(bits_, false), is_slot(bits_, false);
-    for (const auto& [shared, bit] : slots_) is_slot[bit] = true;
-    uint32_t calls = 0;
-    const auto note = [&](uint32_t bit) {
-      if (is_slot[bit] && stores_above[bit] == 0 && calls > unset_since[bit]) needed[bit] = true;
-    };
-    for (const VariableId parameter : function_->params) {
-      if (const uint32_t bit = tracked_bit(parameter); bit != kNone) ++stores_above[bit];
-    }
-    if (function_->zero != kNone) {
-      if (const uint32_t bit = tracked_bit(function_->zero); bit != kNone) ++stores_above[bit];
-    }
-    std::vector<std::tuple<uint32_t, size_t, size_t>> stack = {
-        {entry_, 0, 0}};  // Block, child, log.
-    while (!stack.empty()) {
-      auto& [b, next, logged] = stack.back();
-      if (next == 0) {
-        for (const Row& row : block(b)) {
-          for (const VariableId id : program_.operands_of(row)) {
-            const uint32_t bit = tracked_bit(id);
-            if (bit != kNone && stores_above[bit] == 0) needed[bit] = true;
-          }
-          if (callee(row) != kNone) ++calls;
-          if (row.destination == kNone) continue;
-          if (const uint32_t bit = tracked_bit(row.destination); bit != kNone) {
-            note(bit);
-            ++stores_above[bit];
-            log.push_back(bit);
-          }
-        }
-      }
-      const std::span<const uint32_t> below = children_.values(b);
-      if (next < below.size()) {
-        const uint32_t child = below[next++];
-        stack.emplace_back(child, 0, log.size());
-        continue;
-      }
-      for (; log.size() > logged; log.pop_back()) {
-        if (--stores_above[log.back()] == 0) unset_since[log.back()] = calls;
-      }
-      stack.pop_back();
-    }
-    for (uint32_t bit = 0; bit < bits_; ++bit) {
-      note(bit);
-      dropped_[bit] = !needed[bit];
-    }
   }
 
   // The shared globals that the function names, each with its bit: in the top level, all of them,
@@ -380,6 +329,95 @@ class FunctionScan {
     return label_[v];
   }
 
+  // Each block's place in the preorder of the dominator tree, and the end of its subtree there.
+  void number_tree() {
+    std::vector<std::pair<uint32_t, uint32_t>> tree;
+    for (const uint32_t b : order_) {
+      if (b != entry_) tree.emplace_back(idom_[b], b);
+    }
+    children_ = Grouped(block_count(), tree);
+    tin_.assign(block_count(), kNone);
+    tout_.assign(block_count(), kNone);
+    std::vector<uint32_t> preorder = {entry_};
+    std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
+    tin_[entry_] = 0;
+    while (!stack.empty()) {
+      auto& [b, next] = stack.back();
+      const std::span<const uint32_t> below = children_.values(b);
+      if (next < below.size()) {
+        const uint32_t child = below[next++];
+        tin_[child] = static_cast<uint32_t>(preorder.size());
+        preorder.push_back(child);
+        stack.emplace_back(child, 0);
+        continue;
+      }
+      tout_[b] = static_cast<uint32_t>(preorder.size());
+      stack.pop_back();
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> edges;  // Block, the place of a predecessor.
+    for (const uint32_t b : preorder) {
+      for (const uint32_t s : successors(b)) {
+        if (s != kNone) edges.emplace_back(s, tin_[b]);
+      }
+    }
+    predecessor_places_ = Grouped(block_count(), edges);
+  }
+
+  // A variable that some store precedes at each of its reads, in the read's block or in one that
+  // dominates it, is certain there and needs no merges; so is a shared global that some store
+  // precedes so at each call. Such are dropped. `unset_since` holds, of a variable that no store
+  // precedes at the point of the walk, the number of calls made when that began.
+  void find_dropped() {
+    dropped_.assign(bits_, false);
+    std::vector<uint32_t> stores_above(bits_, 0), unset_since(bits_, 0), log;
+    std::vector<bool> needed(bits_, false), is_slot(bits_, false);
+    for (const auto& [shared, bit] : slots_) is_slot[bit] = true;
+    uint32_t calls = 0;
+    const auto note = [&](uint32_t bit) {
+      if (is_slot[bit] && stores_above[bit] == 0 && calls > unset_since[bit]) needed[bit] = true;
+    };
+    for (const VariableId parameter : function_->params) {
+      if (const uint32_t bit = tracked_bit(parameter); bit != kNone) ++stores_above[bit];
+    }
+    if (function_->zero != kNone) {
+      if (const uint32_t bit = tracked_bit(function_->zero); bit != kNone) ++stores_above[bit];
+    }
+    std::vector<std::tuple<uint32_t, size_t, size_t>> stack = {
+        {entry_, 0, 0}};  // Block, child, log.
+    while (!stack.empty()) {
+      auto& [b, next, logged] = stack.back();
+      if (next == 0) {
+        for (const Row& row : block(b)) {
+          for (const VariableId id : program_.operands_of(row)) {
+            const uint32_t bit = tracked_bit(id);
+            if (bit != kNone && stores_above[bit] == 0) needed[bit] = true;
+          }
+          if (callee(row) != kNone) ++calls;
+          if (row.destination == kNone) continue;
+          if (const uint32_t bit = tracked_bit(row.destination); bit != kNone) {
+            note(bit);
+            ++stores_above[bit];
+            log.push_back(bit);
+          }
+        }
+      }
+      const std::span<const uint32_t> below = children_.values(b);
+      if (next < below.size()) {
+        const uint32_t child = below[next++];
+        stack.emplace_back(child, 0, log.size());
+        continue;
+      }
+      for (; log.size() > logged; log.pop_back()) {
+        if (--stores_above[log.back()] == 0) unset_since[log.back()] = calls;
+      }
+      stack.pop_back();
+    }
+    for (uint32_t bit = 0; bit < bits_; ++bit) {
+      note(bit);
+      dropped_[bit] = !needed[bit];
+    }
+  }
+
   // A merge for each variable at each block of the iterated dominance frontier of its stores.
   bool place_merges() {
     const uint32_t count = block_count();
@@ -470,40 +508,6 @@ class FunctionScan {
     }
     flow_defaults();
     return true;
-  }
-
-  // Each block's place in the preorder of the dominator tree, and the end of its subtree there.
-  void number_tree() {
-    std::vector<std::pair<uint32_t, uint32_t>> tree;
-    for (const uint32_t b : order_) {
-      if (b != entry_) tree.emplace_back(idom_[b], b);
-    }
-    children_ = Grouped(block_count(), tree);
-    tin_.assign(block_count(), kNone);
-    tout_.assign(block_count(), kNone);
-    std::vector<uint32_t> preorder = {entry_};
-    std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
-    tin_[entry_] = 0;
-    while (!stack.empty()) {
-      auto& [b, next] = stack.back();
-      const std::span<const uint32_t> below = children_.values(b);
-      if (next < below.size()) {
-        const uint32_t child = below[next++];
-        tin_[child] = static_cast<uint32_t>(preorder.size());
-        preorder.push_back(child);
-        stack.emplace_back(child, 0);
-        continue;
-      }
-      tout_[b] = static_cast<uint32_t>(preorder.size());
-      stack.pop_back();
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> edges;  // Block, the place of a predecessor.
-    for (const uint32_t b : preorder) {
-      for (const uint32_t s : successors(b)) {
-        if (s != kNone) edges.emplace_back(s, tin_[b]);
-      }
-    }
-    predecessor_places_ = Grouped(block_count(), edges);
   }
 
   void start_values() {
@@ -662,6 +666,45 @@ class FunctionScan {
     }
   }
 
+  // A merge is possible when some value that flows into it is, and certain when all are.
+  void solve_merges() {
+    const size_t count = merges_.size();
+    possible_.assign(count, false);
+    certain_.assign(count, true);
+    std::vector<std::pair<uint32_t, uint32_t>> edges;  // From merge, to merge.
+    std::vector<uint32_t> possible_work, uncertain_work;
+    for (const auto& [merge, value] : inflows_) {
+      if (value >= kFirstMerge) {
+        edges.emplace_back(value - kFirstMerge, merge);
+      } else if (value == kSet && !possible_[merge]) {
+        possible_[merge] = true;
+        possible_work.push_back(merge);
+      } else if (value == kUnset && certain_[merge]) {
+        certain_[merge] = false;
+        uncertain_work.push_back(merge);
+      }
+    }
+    const Grouped flows_to(count, edges);
+    const auto spread = [&](std::vector<uint32_t>& work, std::vector<bool>& flag, bool to) {
+      while (!work.empty()) {
+        const uint32_t merge = work.back();
+        work.pop_back();
+        for (const uint32_t next : flows_to.values(merge)) {
+          if (flag[next] != to) flag[next] = to, work.push_back(next);
+        }
+      }
+    };
+    spread(possible_work, possible_, true);
+    spread(uncertain_work, certain_, false);
+  }
+  bool is_possible(Value value) const {
+    return value == kSet || value == kSomePaths ||
+           (value >= kFirstMerge && possible_[value - kFirstMerge]);
+  }
+  bool is_certain(Value value) const {
+    return value == kSet || (value >= kFirstMerge && certain_[value - kFirstMerge]);
+  }
+
   // The search by sets: each block holds the variables stored before it on every path and on
   // some, and passes on what it adds, until nothing changes. Then its reads and calls are judged
   // in the order of the blocks.
@@ -756,45 +799,6 @@ class FunctionScan {
         put(certain, bit), put(possible, bit);
       }
     }
-  }
-
-  // A merge is possible when some value that flows into it is, and certain when all are.
-  void solve_merges() {
-    const size_t count = merges_.size();
-    possible_.assign(count, false);
-    certain_.assign(count, true);
-    std::vector<std::pair<uint32_t, uint32_t>> edges;  // From merge, to merge.
-    std::vector<uint32_t> possible_work, uncertain_work;
-    for (const auto& [merge, value] : inflows_) {
-      if (value >= kFirstMerge) {
-        edges.emplace_back(value - kFirstMerge, merge);
-      } else if (value == kSet && !possible_[merge]) {
-        possible_[merge] = true;
-        possible_work.push_back(merge);
-      } else if (value == kUnset && certain_[merge]) {
-        certain_[merge] = false;
-        uncertain_work.push_back(merge);
-      }
-    }
-    const Grouped flows_to(count, edges);
-    const auto spread = [&](std::vector<uint32_t>& work, std::vector<bool>& flag, bool to) {
-      while (!work.empty()) {
-        const uint32_t merge = work.back();
-        work.pop_back();
-        for (const uint32_t next : flows_to.values(merge)) {
-          if (flag[next] != to) flag[next] = to, work.push_back(next);
-        }
-      }
-    };
-    spread(possible_work, possible_, true);
-    spread(uncertain_work, certain_, false);
-  }
-  bool is_possible(Value value) const {
-    return value == kSet || value == kSomePaths ||
-           (value >= kFirstMerge && possible_[value - kFirstMerge]);
-  }
-  bool is_certain(Value value) const {
-    return value == kSet || (value >= kFirstMerge && certain_[value - kFirstMerge]);
   }
 
   // Of a variable of the function's own, a read decides for itself; of a shared global, the calls

@@ -3,8 +3,10 @@
 // program as a 0 in its place does. A read that no store can precede is refused instead.
 //
 // Within a function this follows the jumps. A call passes on the globals that may be unset where
-// it stands, and a function that reads them treats them as unset until it stores them itself. The
-// search costs about what the stores, reads and joins of paths cost, whatever the number of blocks.
+// it stands, and a function that reads them treats them as unset until it stores them itself. In
+// a function the search costs about what the stores, reads and joins of paths cost, or where that
+// is more, the blocks times the followed variables in words; across functions, what the calls
+// that can pass a global on cost.
 #pragma once
 
 #include <algorithm>
