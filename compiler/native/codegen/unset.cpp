@@ -188,6 +188,7 @@ class FunctionScan {
   // as its own; elsewhere, after its own variables.
   void find_slots() {
     slots_.clear();
+    if (tracked_.shared().empty()) return;
     const auto add = [&](VariableId id) {
       const uint32_t shared = tracked_.shared_index(id);
       if (shared == kNone || shared_bit_[id] != kNone) return;
