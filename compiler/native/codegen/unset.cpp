@@ -168,10 +168,11 @@ class FunctionScan {
     return found;
   }
 
-  // The merges cost about what the sets would, or the sets are taken instead.
+  // A merge, with what flows into it, takes about the room of two words of the sets. So the merges
+  // may cost up to half as many as the sets have words, or the sets are taken instead.
   bool search_by_merges() {
     spent_ = 0;
-    budget_ = 2 * static_cast<size_t>(block_count()) * words_for(bits_) + rows().size();
+    budget_ = static_cast<size_t>(block_count()) * words_for(bits_) / 2 + rows().size();
     find_dominators();
     number_tree();
     find_dropped();
