@@ -505,7 +505,7 @@ class FunctionScan {
         if (spent_ > budget_) return false;
         continue;
       }
-      leave(b);
+      leave();
       stack.pop_back();
     }
     flow_defaults();
@@ -564,7 +564,7 @@ class FunctionScan {
     current_[bit] = value;
     note_step(bit);
   }
-  void leave(uint32_t b) {
+  void leave() {
     const PathStep& step = walk_.back();
     for (; undo_.size() > step.undo; undo_.pop_back()) {
       const auto [bit, value] = undo_.back();
@@ -574,7 +574,6 @@ class FunctionScan {
     }
     head_ = step.head_before;
     walk_.pop_back();
-    (void)b;
   }
 
   void visit(uint32_t b) {
