@@ -86,18 +86,31 @@ bool is_name(std::string_view text) {
   return !text.empty() && !is_digit(text[0]) && std::ranges::all_of(text, mi_is_word);
 }
 
+template <typename Visit>
+void for_each_word(std::string_view text, Visit visit) {
+  for (std::string_view word; !text.empty(); text.remove_prefix(word.size())) {
+    const Lexeme lexeme = first_lexeme(text);
+    word = lexeme.text;
+    if (lexeme.kind == Lexeme::kWord) visit(word);
+  }
+}
+
+bool has_word(std::string_view text, std::string_view wanted) {
+  bool found = false;
+  for_each_word(text, [&](std::string_view word) { found |= word == wanted; });
+  return found;
+}
+
 // `start`, made longer until no word of `texts` begins with it.
 std::string unused_start(std::span<const std::string_view> texts, std::string start) {
   for (bool taken = true; taken;) {
     taken = false;
-    for (std::string_view text : texts) {
-      for (std::string_view word; !text.empty(); text.remove_prefix(word.size())) {
-        const Lexeme lexeme = first_lexeme(text);
-        word = lexeme.text;
-        if (lexeme.kind != Lexeme::kWord || !word.starts_with(start)) continue;
+    for (const std::string_view text : texts) {
+      for_each_word(text, [&](std::string_view word) {
+        if (!word.starts_with(start)) return;
         start += '_';
         taken = true;
-      }
+      });
     }
   }
   return start;
@@ -180,6 +193,9 @@ class Importer {
       texts.push_back(module->text);
       if (binds_a_name && ++imports[module] == 2) makers_.emplace(module, "");
     }
+    // A script may define orvikc_module itself. Then each import keeps a table of its own, so that
+    // each call of that function is traced at the line of its import.
+    if (has_word(script, "orvikc_module")) makers_.clear();
     if (!makers_.empty()) maker_start_ = unused_start(texts, "orvikc_module_");
   }
 

@@ -64,6 +64,11 @@ TEST_F(Imports, WriteTheTableOfAModuleImportedAgainOnce) {
       concat("var mi_p_x\nvar 2 = ", p, "\nvar b = orvikc_module_1() def orvikc_module_1() return ",
              p, "\nvar x = mi_p_x\nvar c = orvikc_module_1()\n", "var 3 = ", p,
              "\n\tvar mi_import_dummy = 0\n"));
+
+  // A script that defines the function a table is given to calls it at each import, as written.
+  EXPECT_EQ(expand("def orvikc_module(n, t)\n    return t\nimport p\nimport p as b"),
+            concat("var mi_p_x\nvar p = ", p, "\nvar b = ", p,
+                   "\ndef orvikc_module(n, t)\n    return t\n"));
 }
 
 // What the script, its modules or their imports bind can never stand for a module's value.
