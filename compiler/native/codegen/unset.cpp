@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <queue>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -732,11 +733,21 @@ class FunctionScan {
   }
 
   // Blocks not yet reached hold every bit certain, so that meeting paths clear what one lacks.
+  // The pending block taken next is the one earliest in reverse postorder, so that a block waits
+  // for what all its forward predecessors pass on and a loop is walked again once per change at its
+  // head, not once per edge back into it. The sets reached do not depend on the order.
   void flow_sets() {
     const uint32_t count = block_count();
+    // A block finishes in the search after those before it in preorder that are not above it, and
+    // after those below it.
+    std::vector<uint32_t> rank(count, 0), below(count, 0);  // Rank: depth, then place in postorder.
+    for (size_t i = 1; i < order_.size(); ++i) rank[order_[i]] = rank[parent_[order_[i]]] + 1;
+    for (size_t i = order_.size() - 1; i > 0; --i)
+      below[parent_[order_[i]]] += below[order_[i]] + 1;
+    for (const uint32_t b : order_) rank[b] = order_of_[b] - rank[b] + below[b];
     certain_in_.assign(count * words_, ~Word{0});
     possible_in_.assign(count * words_, 0);
-    std::vector<bool> reached(count, false), stacked(count, false);
+    std::vector<bool> reached(count, false), waiting(count, false);
     const Bits start = set_of(certain_in_, entry_);
     std::ranges::fill(start, 0);
     for (uint32_t bit = 0; bit < bits_; ++bit) {
@@ -744,12 +755,13 @@ class FunctionScan {
     }
     std::ranges::copy(start, set_of(possible_in_, entry_).begin());
     reached[entry_] = true;
-    std::vector<uint32_t> stack = {entry_};
+    std::priority_queue<std::pair<uint32_t, uint32_t>> pending;  // Rank, block: the latest first.
+    pending.emplace(rank[entry_], entry_);
     std::vector<Word> out_certain(words_), out_possible(words_);
-    while (!stack.empty()) {
-      const uint32_t b = stack.back();
-      stack.pop_back();
-      stacked[b] = false;
+    while (!pending.empty()) {
+      const uint32_t b = pending.top().second;
+      pending.pop();
+      waiting[b] = false;
       std::ranges::copy(set_of(certain_in_, b), out_certain.begin());
       std::ranges::copy(set_of(possible_in_, b), out_possible.begin());
       for (const uint32_t bit : stored_in_.values(b)) put(out_certain, bit), put(out_possible, bit);
@@ -764,7 +776,7 @@ class FunctionScan {
           changed |= certain != certain_in_[at] || possible != possible_in_[at];
           certain_in_[at] = certain, possible_in_[at] = possible;
         }
-        if (changed && !stacked[next]) stacked[next] = true, stack.push_back(next);
+        if (changed && !waiting[next]) waiting[next] = true, pending.emplace(rank[next], next);
       }
     }
   }
