@@ -1,6 +1,8 @@
 #include "compiler/native/codegen/unset_calls.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 namespace orvik::native {
 
@@ -8,10 +10,12 @@ UnsetThroughCalls::UnsetThroughCalls(size_t function_count, uint32_t main, size_
     : main_(main),
       shared_count_(shared_count),
       call_counts_(function_count, 0),
+      first_calls_(function_count, 0),
       step_ranges_(function_count, {0, 0}) {}
 
 void UnsetThroughCalls::begin(uint32_t function) {
   function_ = function;
+  first_calls_[function] = calls_.size();
   step_ranges_[function] = {steps_.size(), steps_.size()};
 }
 
@@ -32,20 +36,19 @@ void UnsetThroughCalls::end() {
   std::ranges::stable_sort(begin, steps_.end(), {}, &Step::shared);
 }
 
-// The last step of the global at or before the call decides; a global without steps was never
-// stored in the function.
-bool UnsetThroughCalls::is_certain(uint32_t function, uint32_t shared, uint32_t call) const {
-  const std::span<const Step> of_shared = steps_of(function, shared);
-  const auto after = std::ranges::upper_bound(of_shared, call, {}, &Step::call);
-  return after != of_shared.begin() && std::prev(after)->certain;
-}
-
 std::span<const UnsetThroughCalls::Step> UnsetThroughCalls::steps_of(uint32_t function,
                                                                      uint32_t shared) const {
-  const auto [first, last] = step_ranges_[function];
-  const std::span<const Step> all = std::span(steps_).subspan(first, last - first);
-  const auto begin = std::ranges::lower_bound(all, shared, {}, &Step::shared);
-  const auto end = std::ranges::upper_bound(all, shared, {}, &Step::shared);
+  return steps_between(function, shared, shared + 1);
+}
+
+// Those of globals from `first` up to `last`, which lie together.
+std::span<const UnsetThroughCalls::Step> UnsetThroughCalls::steps_between(uint32_t function,
+                                                                          uint32_t first,
+                                                                          uint32_t last) const {
+  const auto [from, to] = step_ranges_[function];
+  const std::span<const Step> all = std::span(steps_).subspan(from, to - from);
+  const auto begin = std::ranges::lower_bound(all, first, {}, &Step::shared);
+  const auto end = std::ranges::lower_bound(all, last, {}, &Step::shared);
   return all.subspan(static_cast<size_t>(begin - all.begin()), static_cast<size_t>(end - begin));
 }
 
@@ -61,42 +64,68 @@ bool UnsetThroughCalls::is_unset_at_some_call_of_main(uint32_t shared) const {
   return false;
 }
 
-// Each global goes backwards from the functions that read it, through the calls where it is not
-// certain, until it meets a call of the top level where it may be unset. `seen` marks by function
-// the last global that passed it.
+// The globals go in groups of 64, a bit each, so that globals that share a path of calls share its
+// cost. For a group, each function's word holds those that may be unset where it starts: the top
+// level passes on to each callee those not certain at the call, and so does every other function
+// of those that it holds, until nothing changes. A global is found where a function that reads it
+// may start with it unset.
 std::vector<uint32_t> UnsetThroughCalls::find_unset() const {
   std::vector<std::pair<uint32_t, uint32_t>> readers = reads_;
   std::ranges::sort(readers);
-  std::vector<Call> callers = calls_;
-  std::ranges::stable_sort(callers, {}, &Call::callee);
-  std::vector<uint32_t> found, seen(call_counts_.size(), kNone), work;
+  Group group;
+  group.unset.assign(call_counts_.size(), 0);
+  group.pending.assign(call_counts_.size(), 0);
+  std::vector<uint32_t> found;
   auto read = readers.begin();
-  for (uint32_t shared = 0; shared < shared_count_; ++shared) {
-    work.clear();
-    for (; read != readers.end() && read->first == shared; ++read) {
-      if (seen[read->second] != shared) seen[read->second] = shared, work.push_back(read->second);
+  for (uint32_t first = 0; first < shared_count_; first += kGroupSize) {
+    const uint32_t last = std::min<uint32_t>(first + kGroupSize, shared_count_);
+    const auto group_reads = read;
+    uint64_t wanted = 0;
+    for (; read != readers.end() && read->first < last; ++read) {
+      const uint64_t bit = uint64_t{1} << (read->first - first);
+      if (read->second != main_ && !(wanted & bit) && is_unset_at_some_call_of_main(read->first)) {
+        wanted |= bit;
+      }
     }
-    if (work.empty() || !is_unset_at_some_call_of_main(shared)) continue;
-    if (reaches_main(shared, callers, seen, work)) found.push_back(shared);
+    if (wanted == 0) continue;
+    group.first = first, group.last = last;
+    pass_on(main_, wanted, group);
+    while (!group.work.empty()) {
+      const uint32_t function = group.work.back();
+      group.work.pop_back();
+      pass_on(function, std::exchange(group.pending[function], 0), group);
+    }
+    uint64_t unset = 0;
+    for (auto r = group_reads; r != read; ++r) {
+      if (r->second != main_) unset |= group.unset[r->second] & (uint64_t{1} << (r->first - first));
+    }
+    for (; unset; unset &= unset - 1) found.push_back(first + std::countr_zero(unset));
+    for (const uint32_t function : group.touched) group.unset[function] = 0;
+    group.touched.clear();
   }
   return found;
 }
 
-bool UnsetThroughCalls::reaches_main(uint32_t shared, std::span<const Call> callers,
-                                     std::vector<uint32_t>& seen,
-                                     std::vector<uint32_t>& work) const {
-  while (!work.empty()) {
-    const uint32_t function = work.back();
-    work.pop_back();
-    const auto first = std::ranges::lower_bound(callers, function, {}, &Call::callee);
-    const auto end = std::ranges::upper_bound(callers, function, {}, &Call::callee);
-    for (const Call& call : std::span(first, end)) {
-      if (is_certain(call.caller, shared, call.number)) continue;
-      if (call.caller == main_) return true;
-      if (seen[call.caller] != shared) seen[call.caller] = shared, work.push_back(call.caller);
+// Passes the globals of `unset` that are not certain at each call of the function on to its callee.
+void UnsetThroughCalls::pass_on(uint32_t function, uint64_t unset, Group& group) const {
+  const std::span<const Step> steps = steps_between(function, group.first, group.last);
+  group.steps.assign(steps.begin(), steps.end());
+  std::ranges::stable_sort(group.steps, {}, &Step::call);
+  auto step = group.steps.begin();
+  uint64_t certain = 0;
+  const auto calls = std::span(calls_).subspan(first_calls_[function], call_counts_[function]);
+  for (const Call& call : calls) {
+    for (; step != group.steps.end() && step->call <= call.number; ++step) {
+      const uint64_t bit = uint64_t{1} << (step->shared - group.first);
+      certain = step->certain ? certain | bit : certain & ~bit;
     }
+    const uint64_t added = unset & ~certain & ~group.unset[call.callee];
+    if (added == 0 || call.callee == main_) continue;
+    if (group.unset[call.callee] == 0) group.touched.push_back(call.callee);
+    if (group.pending[call.callee] == 0) group.work.push_back(call.callee);
+    group.unset[call.callee] |= added;
+    group.pending[call.callee] |= added;
   }
-  return false;
 }
 
 }  // namespace orvik::native

@@ -5,8 +5,8 @@
 //
 // Each function's scan reports what it reads so, whom it calls, and for each global that it names,
 // from which of its calls on the global is certain. A global that a function never names is never
-// certain there. The search then starts from the readers of each global and follows calls
-// backwards, so it costs the calls that can matter, not the calls times the globals.
+// certain there. The search then follows the calls from the top level, 64 globals at a time, so it
+// costs the calls and the functions once for each 64 globals.
 #pragma once
 
 #include <cstdint>
@@ -45,16 +45,26 @@ class UnsetThroughCalls {
     bool certain;
   };
 
-  bool is_certain(uint32_t function, uint32_t shared, uint32_t call) const;
+  // What the search of one group of globals keeps, by function: those that may be unset where it
+  // starts, and those of them not yet passed on to its callees.
+  struct Group {
+    uint32_t first = 0, last = 0;
+    std::vector<uint64_t> unset, pending;
+    std::vector<uint32_t> touched, work;
+    std::vector<Step> steps;
+  };
+  static constexpr uint32_t kGroupSize = 64;
+
   std::span<const Step> steps_of(uint32_t function, uint32_t shared) const;
+  std::span<const Step> steps_between(uint32_t function, uint32_t first, uint32_t last) const;
   bool is_unset_at_some_call_of_main(uint32_t shared) const;
-  bool reaches_main(uint32_t shared, std::span<const Call> callers, std::vector<uint32_t>& seen,
-                    std::vector<uint32_t>& work) const;
+  void pass_on(uint32_t function, uint64_t unset, Group& group) const;
 
   uint32_t main_;
   size_t shared_count_;
   uint32_t function_ = 0;
   std::vector<uint32_t> call_counts_;  // By function.
+  std::vector<size_t> first_calls_;    // By function: where its calls start in `calls_`.
   std::vector<Call> calls_;
   std::vector<std::pair<uint32_t, uint32_t>> reads_;  // Shared, function.
   std::vector<Step> steps_;  // Those of one function together, by shared then call.
