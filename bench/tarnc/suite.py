@@ -120,13 +120,30 @@ BRANCH = "var c = len(args())\nif c\n    print(1)\n"
 
 def chain_of_calls(plain, count=16_000):
     """Each function returns its own global plus a call of the one before."""
+    return "".join(f"var g{k} = {k}\n" for k in range(1, count + 1)) + chain(plain, count)
+
+
+def chain_of_calls_after_ifs(plain, count=12_000):
+    """The same, with each global stored in an if."""
+    return "".join(f"if c\n    var g{k} = {k}\n" for k in range(1, count + 1)) + chain(plain, count)
+
+
+def chain(plain, count):
     reads = (str(k) if plain else f"g{k}" for k in range(1, count + 1))
     return (
-        "".join(f"var g{k} = {k}\n" for k in range(1, count + 1))
-        + "def h0(a)\n    return a\n"
+        "def h0(a)\n    return a\n"
         + "".join(f"def h{k}(a)\n    return {r} + h{k - 1}(a)\n" for k, r in enumerate(reads, 1))
         + f"print(h{count}(1))\n"
     )
+
+
+def one_reader_called_everywhere(plain, count=4_000, calls=40_000):
+    """A function reads every global. The top level calls it once where none is stored, and then
+    at many places where all are."""
+    reads = "".join(f"    s = s + {k if plain else f'g{k}'}\n" for k in range(count))
+    stores = "".join(f"    var g{k} = {k}\n" for k in range(count))
+    function = f"def h(a)\n    var s = a\n{reads}    return s\n"
+    return function + "if c\n    print(h(0))\nelse\n" + stores + "    print(h(1))\n" * calls
 
 
 def functions_with_globals(plain, count=5_000):
@@ -189,6 +206,8 @@ def assembly_loops(plain, count=2_000):
 
 SEARCHES = {
     "a chain of calls": chain_of_calls,
+    "a chain of calls after ifs": chain_of_calls_after_ifs,
+    "one reader called everywhere": one_reader_called_everywhere,
     "globals of functions": functions_with_globals,
     "ifs read by calls": globals_of_ifs_read_by_functions,
     "elif stores": elif_arms,

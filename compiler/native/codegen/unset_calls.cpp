@@ -47,6 +47,7 @@ std::span<const UnsetThroughCalls::Step> UnsetThroughCalls::steps_between(uint32
                                                                           uint32_t last) const {
   const auto [from, to] = step_ranges_[function];
   const std::span<const Step> all = std::span(steps_).subspan(from, to - from);
+  if (all.empty() || all.back().shared < first || all.front().shared >= last) return {};
   const auto begin = std::ranges::lower_bound(all, first, {}, &Step::shared);
   const auto end = std::ranges::lower_bound(all, last, {}, &Step::shared);
   return all.subspan(static_cast<size_t>(begin - all.begin()), static_cast<size_t>(end - begin));
@@ -68,63 +69,70 @@ bool UnsetThroughCalls::is_unset_at_some_call_of_main(uint32_t shared) const {
 // cost. For a group, each function's word holds those that may be unset where it starts: the top
 // level passes on to each callee those not certain at the call, and so does every other function
 // of those that it holds, until nothing changes. A global is found where a function that reads it
-// may start with it unset.
+// may start with it unset, and is followed no further.
 std::vector<uint32_t> UnsetThroughCalls::find_unset() const {
   std::vector<std::pair<uint32_t, uint32_t>> readers = reads_;
   std::ranges::sort(readers);
   Group group;
-  group.unset.assign(call_counts_.size(), 0);
-  group.pending.assign(call_counts_.size(), 0);
+  for (std::vector<uint64_t>* words : {&group.unset, &group.pending, &group.reads}) {
+    words->assign(call_counts_.size(), 0);
+  }
   std::vector<uint32_t> found;
   auto read = readers.begin();
   for (uint32_t first = 0; first < shared_count_; first += kGroupSize) {
-    const uint32_t last = std::min<uint32_t>(first + kGroupSize, shared_count_);
+    group.first = first, group.last = std::min<uint32_t>(first + kGroupSize, shared_count_);
     const auto group_reads = read;
-    uint64_t wanted = 0;
-    for (; read != readers.end() && read->first < last; ++read) {
+    uint64_t checked = 0, possible = 0;
+    for (; read != readers.end() && read->first < group.last; ++read) {
       const uint64_t bit = uint64_t{1} << (read->first - first);
-      if (read->second != main_ && !(wanted & bit) && is_unset_at_some_call_of_main(read->first)) {
-        wanted |= bit;
-      }
+      if (!(checked & bit) && is_unset_at_some_call_of_main(read->first)) possible |= bit;
+      checked |= bit;
+      if (read->second != main_ && (possible & bit)) group.reads[read->second] |= bit;
+      if (read->second != main_) group.wanted |= possible & bit;
     }
-    if (wanted == 0) continue;
-    group.first = first, group.last = last;
-    pass_on(main_, wanted, group);
-    while (!group.work.empty()) {
+    if (group.wanted == 0) continue;
+    pass_on(main_, group.wanted, group);
+    while (!group.work.empty() && group.wanted != 0) {
       const uint32_t function = group.work.back();
       group.work.pop_back();
       pass_on(function, std::exchange(group.pending[function], 0), group);
     }
-    uint64_t unset = 0;
-    for (auto r = group_reads; r != read; ++r) {
-      if (r->second != main_) unset |= group.unset[r->second] & (uint64_t{1} << (r->first - first));
+    for (uint64_t bits = group.found; bits; bits &= bits - 1) {
+      found.push_back(first + std::countr_zero(bits));
     }
-    for (; unset; unset &= unset - 1) found.push_back(first + std::countr_zero(unset));
-    for (const uint32_t function : group.touched) group.unset[function] = 0;
-    group.touched.clear();
+    for (const uint32_t function : group.touched)
+      group.unset[function] = group.pending[function] = 0;
+    for (auto r = group_reads; r != read; ++r) group.reads[r->second] = 0;
+    group.touched.clear(), group.work.clear(), group.found = 0, group.wanted = 0;
   }
   return found;
 }
 
 // Passes the globals of `unset` that are not certain at each call of the function on to its callee.
 void UnsetThroughCalls::pass_on(uint32_t function, uint64_t unset, Group& group) const {
-  const std::span<const Step> steps = steps_between(function, group.first, group.last);
-  group.steps.assign(steps.begin(), steps.end());
-  std::ranges::stable_sort(group.steps, {}, &Step::call);
-  auto step = group.steps.begin();
+  std::span<const Step> steps = steps_between(function, group.first, group.last);
+  if (!std::ranges::is_sorted(steps, {}, &Step::call)) {
+    group.steps.assign(steps.begin(), steps.end());
+    std::ranges::stable_sort(group.steps, {}, &Step::call);
+    steps = group.steps;
+  }
+  auto step = steps.begin();
   uint64_t certain = 0;
   const auto calls = std::span(calls_).subspan(first_calls_[function], call_counts_[function]);
   for (const Call& call : calls) {
-    for (; step != group.steps.end() && step->call <= call.number; ++step) {
+    for (; step != steps.end() && step->call <= call.number; ++step) {
       const uint64_t bit = uint64_t{1} << (step->shared - group.first);
       certain = step->certain ? certain | bit : certain & ~bit;
     }
-    const uint64_t added = unset & ~certain & ~group.unset[call.callee];
+    const uint64_t added = unset & group.wanted & ~certain & ~group.unset[call.callee];
     if (added == 0 || call.callee == main_) continue;
     if (group.unset[call.callee] == 0) group.touched.push_back(call.callee);
     if (group.pending[call.callee] == 0) group.work.push_back(call.callee);
     group.unset[call.callee] |= added;
     group.pending[call.callee] |= added;
+    const uint64_t reached = added & group.reads[call.callee];
+    group.found |= reached;
+    group.wanted &= ~reached;
   }
 }
 

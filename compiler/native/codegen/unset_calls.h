@@ -45,11 +45,13 @@ class UnsetThroughCalls {
     bool certain;
   };
 
-  // What the search of one group of globals keeps, by function: those that may be unset where it
-  // starts, and those of them not yet passed on to its callees.
+  // What the search of one group of globals keeps: those still followed and those found; and by
+  // function, those that may be unset where it starts, those of them not yet passed on to its
+  // callees, and those that it reads.
   struct Group {
     uint32_t first = 0, last = 0;
-    std::vector<uint64_t> unset, pending;
+    uint64_t wanted = 0, found = 0;
+    std::vector<uint64_t> unset, pending, reads;
     std::vector<uint32_t> touched, work;
     std::vector<Step> steps;
   };
