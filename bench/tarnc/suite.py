@@ -206,8 +206,8 @@ def assembly_loops(plain, count=2_000):
 
 SEARCHES = {
     "a chain of calls": chain_of_calls,
-    "a chain of calls after ifs": chain_of_calls_after_ifs,
-    "one reader called everywhere": one_reader_called_everywhere,
+    "a chain after ifs": chain_of_calls_after_ifs,
+    "one reader, many calls": one_reader_called_everywhere,
     "globals of functions": functions_with_globals,
     "ifs read by calls": globals_of_ifs_read_by_functions,
     "elif stores": elif_arms,
