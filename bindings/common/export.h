@@ -1,4 +1,5 @@
-// What holds for every function that a binding library exports; docs/bindings.md lists them.
+// What holds for every function that a binding library exports. docs/bindings.md lists them in a
+// table for each library, and tests/bindings/document_test.py holds the tables to the exports.
 //
 // The caller is C, so no exception may leave: an export that allocates catches std::exception and
 // answers with its failure value. A text that it returns belongs to the library.

@@ -14,6 +14,8 @@ namespace orvik::launchers {
 namespace {
 
 // Existing caches depend on every bit of these. The basis is not the one that FNV publishes.
+// cache_key in tests/launchers/fast_test.py makes the same key, and docs/launchers.md says what it
+// covers, so the three change together.
 constexpr uint64_t kHashBasis = 0x14650fb0739d0383;
 constexpr uint64_t kHashPrime = 0x100000001b3;
 constexpr std::wstring_view kVersion = L"4.0.0p8";

@@ -11,7 +11,8 @@ FOLDER = Path(__file__).parent
 OWN_INCLUDE = re.compile(r'^#include "runtime/c/(.+)"\n', re.MULTILINE)
 GLOBAL_NAME = re.compile(r"\bg_\w+")
 # The macros of thread_state.h that generated code names, and so keep their names. They are written
-# by compiler/bootstrap/translate/exceptions.cpp.
+# by compiler/bootstrap/translate/exceptions.cpp, and global_ref in
+# compiler/bootstrap/translate/c_text.cpp spells a script's global of the same name otherwise.
 SEEN_BY_PROGRAMS = {"g_jmp_stack", "g_jmp_n", "g_err_type"}
 
 

@@ -29,6 +29,7 @@ def save_example(library):
     return write("example.orvik", code_block("orvik", SECTIONS[library]))
 
 
+# What a library exports is what ORVIK_EXPORT (bindings/common/export.h) marks in its folder.
 class ExportsTest(unittest.TestCase):
     def test_each_library_exports_what_is_listed_and_needs_only_the_system(self):
         self.assertEqual(set(SECTIONS), {path.name for path in BINDINGS.glob("orvik*")})

@@ -34,6 +34,7 @@ def stat_record(path):
     return struct.pack("<QQ", ticks, path.stat().st_size % 2**32)
 
 
+# The key of fast_cache_key (launchers/orvik-fast/cache.cpp), which docs/launchers.md describes.
 def cache_key():
     tool_files = ["cfast.py", "ctrans.py", "c_runtime.c", "cli.py"]
     data = SCRIPT.read_bytes() if SCRIPT.exists() else b""

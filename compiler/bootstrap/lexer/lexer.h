@@ -10,8 +10,10 @@
 
 namespace orvik::bootstrap {
 
-// Diagnostics print these numbers.
+// Diagnostics print these numbers as type=: docs/errors.md says what each means, and
+// tests/compiler/bootstrap/errors_test.cpp expects some of them.
 enum class Token { kWord = 1, kNumber, kString, kOperator, kEnd, kIndent, kDedent };
+static_assert(static_cast<int>(Token::kDedent) == 7);
 
 class Lexer {
  public:

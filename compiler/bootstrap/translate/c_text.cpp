@@ -60,7 +60,8 @@ Spelling spell_first(std::string_view text) {
 }  // namespace
 
 std::string global_ref(std::string_view name) {
-  // The runtime keeps three names that begin with g_ for the try statement.
+  // The runtime keeps three names that begin with g_ for the try statement: macros of
+  // runtime/c/thread_state.h, which runtime/c/join.py spares and translate/exceptions.cpp writes.
   const bool is_taken = name == "jmp_stack" || name == "jmp_n" || name == "err_type";
   return concat(is_taken ? "gv_" : "g_", name);
 }

@@ -5,7 +5,8 @@
 // the thread is in, on every way out of one.
 //
 // g_jmp_stack, g_jmp_n and g_err_type are macros of runtime/c/thread_state.h, and runtime/c/join.py
-// spares them the renaming of the runtime's own globals. Rename one in all three files.
+// spares them the renaming of the runtime's own globals. global_ref (c_text.cpp) spells a script's
+// global of the same name otherwise. Rename one in all four files.
 #include "compiler/bootstrap/translate/c_text.h"
 #include "compiler/bootstrap/translate/statement_translator.h"
 

@@ -5,7 +5,8 @@
 namespace orvik::native {
 namespace {
 
-// Every image imports the same functions, whether it uses them or not.
+// Every image imports the same functions, whether it uses them or not. Import is in the order of
+// kImportNames (routines/runtime.h), so an index of one is the other.
 ImageData::Library kernel32_imports(const Runtime& runtime) {
   ImageData::Library library = {kImportLibrary, {}};
   for (size_t i = 0; i < kImportNames.size(); ++i) {

@@ -145,6 +145,7 @@ class Binder {
       return;
     }
     line.form = AsmForm::kCallImport;
+    // The index of the name is the Import, for kImportNames is in its order (routines/runtime.h).
     line.target = std::ranges::find(kImportNames, name) - kImportNames.begin();
     if (line.target == kImportNames.size()) {
       program_.refuse(row, concat(quoted(name), " is neither a function nor an import"),

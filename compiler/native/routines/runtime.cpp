@@ -51,6 +51,8 @@ constexpr Definition kRoutines[kRoutineCount] = {
     {{"system", kInteger, {kString}}, &W::emit_rt_system},
     {{"runwait", kInteger, {kString}}, &W::emit_rt_runwait},
 };
+// A row left out would leave the last ones empty, and Routine would find the wrong routine.
+static_assert(kRoutines[static_cast<size_t>(Routine::kRunwait)].name == "runwait");
 
 }  // namespace
 

@@ -24,6 +24,8 @@ enum class Routine : uint8_t {
   kFileread, kFilewritebytes, kFilewrite, kFileexists, kFilemv, kSystem, kRunwait
 };
 constexpr size_t kRoutineCount = 33;
+// kRoutines (runtime.cpp) lists the routines in this order, and docs/architecture.md counts them.
+static_assert(static_cast<size_t>(Routine::kRunwait) + 1 == kRoutineCount);
 
 enum class Import : uint8_t {
   kGetStdHandle, kWriteFile, kExitProcess, kVirtualAlloc, kGetCommandLineA, kCreateFileA, kReadFile,
@@ -37,6 +39,13 @@ inline constexpr std::array<std::string_view, 14> kImportNames = {
   "WaitForSingleObject", "GetExitCodeProcess"
 };
 // clang-format on
+// One order for both: kernel32_imports (codegen/backend.cpp) casts an index of kImportNames to an
+// Import, and bind_assembly (codegen/binding.cpp) keeps the index of the name that an asm call
+// finds. docs/language.md counts them, as "the fourteen of kernel32", and so does the top of this
+// file.
+static_assert(kImportNames.size() == static_cast<size_t>(Import::kGetExitCodeProcess) + 1);
+static_assert(kImportNames[static_cast<size_t>(Import::kGetExitCodeProcess)] ==
+              "GetExitCodeProcess");
 
 // A routine as an NV row sees it.
 struct Signature {

@@ -19,6 +19,7 @@ std::vector<std::string> errors_of(std::string_view script) {
   return environment.lines;
 }
 
+// type= is the number of a Token (lexer.h), as docs/errors.md lists them.
 // Each script, and its one error from the line number on.
 constexpr Case kErrors[] = {
     {"a = '好'\n    b", "2 行: 意外的缩进开始 pos= 12  tok=[  ] type= 6  ind= 0|4|"},
