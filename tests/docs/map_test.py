@@ -7,6 +7,10 @@ build, so their names must stand in its files. A name is any other word in backt
 one in C, C++, Python or CMake: in a row of the map's index it must stand in a file of that row, in
 an entry of what changes together in a file of that entry, and elsewhere in some file of the tree.
 And the line of cc64.bat that the README tells users to replace must be one of its lines.
+
+The map names every source file, so that a file added later is named too. A word in backticks names
+a file when it is the file's path from the top of the tree, or an end of that path after a slash
+(`c_text.cpp`, `translate/c_text.cpp`), and no other file of the tree has that end.
 """
 
 import os
@@ -28,6 +32,9 @@ PRODUCT = re.compile(r"\.(dll|exe)$|^c_runtime\.c$")
 DOTTED = re.compile(r"\.[a-z][\w.-]*(/[\w.-]+)*$")
 # The two compilers, which an entry may name without citing their code.
 PROGRAMS = {"orvikc", "tarnc"}
+# The sources that the map must name: what is compiled or interpreted into a program or a library.
+SOURCE_FOLDERS = {"compiler", "runtime", "bindings", "launchers", "support", "library"}
+SOURCE = re.compile(r"\.(c|cpp|orvik)$")
 
 
 def source_files():
@@ -61,6 +68,8 @@ def cited(document):
 
 
 class MapTest(unittest.TestCase):
+    maxDiff = None
+
     @classmethod
     def setUpClass(cls):
         cls.files = source_files()
@@ -136,6 +145,15 @@ class MapTest(unittest.TestCase):
                 known = words_in("".join(self.texts_under(path) for path in paths))
                 names = [word for word in words if NAME.match(word) and word not in PROGRAMS]
                 self.assertEqual([name for name in names if name not in known], [])
+
+    def test_every_source_file_is_named(self):
+        named = set()
+        for word in set(cited("docs/architecture.md")):
+            ends = [file for file in self.files if is_end_of(word, file)]
+            named.update(ends if len(ends) == 1 else [])
+        sources = [file for file in self.files if file.split("/")[0] in SOURCE_FOLDERS]
+        unnamed = sorted(file for file in sources if SOURCE.search(file) and file not in named)
+        self.assertEqual(unnamed, [], "name each by its path, or by an end of it that is its own")
 
     def test_the_line_that_the_readme_has_users_replace_is_in_cc64_bat(self):
         quoted = re.search(r"replace the line\s+`([^`]+)`", (ROOT / "README.md").read_text())
