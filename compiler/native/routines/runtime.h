@@ -24,7 +24,8 @@ enum class Routine : uint8_t {
   kFileread, kFilewritebytes, kFilewrite, kFileexists, kFilemv, kSystem, kRunwait
 };
 constexpr size_t kRoutineCount = 33;
-// kRoutines (runtime.cpp) lists the routines in this order, and docs/architecture.md counts them.
+// kRoutines (runtime.cpp) lists the routines in this order; docs/architecture.md and the top of
+// this file count them.
 static_assert(static_cast<size_t>(Routine::kRunwait) + 1 == kRoutineCount);
 
 enum class Import : uint8_t {
