@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "compiler/native/x64/operands.h"
@@ -43,5 +44,9 @@ struct AsmLine {
 
 // Throws a CompileError for a line that cannot be assembled.
 AsmLine parse_asm_line(std::string_view text);
+
+// A part of a line, as a message quotes it. The parser joins the tokens of a line with blanks, and
+// a character of more than one byte is a token for each byte: it is quoted without those blanks.
+std::string asm_quotable(std::string_view text);
 
 }  // namespace orvik::native

@@ -129,11 +129,19 @@ class Binder {
     program_.functions[row.subject].is_called = true;
   }
 
+  // A method is named as the program writes it, and its object is not counted.
   void check_argument_count(const Row& row) const {
     const FunctionRecord& callee = program_.functions[row.subject];
-    if (row.operand_count == callee.params.size()) return;
+    const size_t wanted = callee.params.size(), given = row.operand_count;
+    if (given == wanted) return;
     const std::string_view name = program_.names.text(callee.name);
-    program_.refuse(row, wrong_argument_count(name, callee.params.size(), row.operand_count));
+    const IrProgram::MethodCall* method = program_.ir.method_call_at(&row - program_.rows.data());
+    // Unless a function of the same name, with no parameter for the object, replaced the method.
+    if (method && wanted > 0) {
+      program_.refuse(row,
+                      wrong_argument_count(name.substr(method->name_start), wanted - 1, given - 1));
+    }
+    program_.refuse(row, wrong_argument_count(name, wanted, given));
   }
 
   void bind_assembly(const Row& row, AsmLine& line) const {
@@ -147,7 +155,7 @@ class Binder {
     line.form = AsmForm::kCallImport;
     line.target = std::ranges::find(kImportNames, name) - kImportNames.begin();
     if (line.target == kImportNames.size()) {
-      program_.refuse(row, concat(quoted(name), " is neither a function nor an import"),
+      program_.refuse(row, concat("'", asm_quotable(name), "' is neither a function nor an import"),
                       ExitCode::kNotFound);
     }
   }
@@ -155,9 +163,10 @@ class Binder {
   void check_label(const Row& row, uint32_t index) const {
     const JumpTarget& label = program_.labels[index];
     if (label.is_placed) return;
-    program_.refuse(row,
-                    concat("undefined label ", quoted(program_.text_of(label.name, kLabelPrefix))),
-                    ExitCode::kUndefinedLabel);
+    program_.refuse(
+        row,
+        concat("undefined label '", asm_quotable(program_.text_of(label.name, kLabelPrefix)), "'"),
+        ExitCode::kUndefinedLabel);
   }
 
   void check_operands(const Row& row) const {

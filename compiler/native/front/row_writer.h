@@ -50,6 +50,11 @@ class RowWriter {
   }
 
   Operand emit_integer(int64_t value) { return emit_value("CN", {}, "I", value); }
+
+  // For messages: `operand`, if a temporary, is held through the body of the statement that
+  // `keyword` begins on `line`; and the row written last calls a method.
+  void note_held(const Operand& operand, std::string_view keyword, uint32_t line);
+  void note_method_call(uint32_t name_start);
   Operand emit_constant(const Constant& constant);
 
   // Between these two, rows go to the functions rather than to the top level.
@@ -64,6 +69,7 @@ class RowWriter {
     ByteBuffer text;
     uint32_t count = 0;
     std::vector<IrProgram::Origin> origins;
+    std::vector<IrProgram::MethodCall> method_calls;
   };
 
   // A row is written through a pointer of its own, into room for the longest that its fields
@@ -92,7 +98,8 @@ class RowWriter {
   Rows* out_rows_ = &main_rows_;
   uint32_t temp_counter_ = 0;
   uint32_t label_counter_ = 0;
-  std::unordered_set<uint32_t> taken_temps_;  // A program that says `t1` gets no such temporary.
+  std::vector<IrProgram::HeldTemp> held_temps_;  // Temporaries are taken in order.
+  std::unordered_set<uint32_t> taken_temps_;     // A program that says `t1` gets no such temporary.
 };
 
 }  // namespace orvik::native

@@ -188,12 +188,14 @@ void StatementParser::parse_while() {
 
 // for = "for" name "in" expression block
 void StatementParser::parse_for_in() {
+  const uint32_t line = cursor_.last_line();
   const Operand variable = expressions_.parse_variable();
   cursor_.expect("in");
   const Operand list = expressions_.parse_expression();
   const IrLabel top = rows_.new_label(), done = rows_.new_label(), next = rows_.new_label();
   const Operand length = rows_.emit_value("NV", {}, "list_len", list);
   const Operand index = rows_.emit_integer(0), one = rows_.emit_integer(1);
+  for (const Operand& held : {list, length, index, one}) rows_.note_held(held, "for", line);
   rows_.ir_emit("LB", top);
   rows_.ir_emit("JF", rows_.emit_value("BO", {}, "<", index, length), done);
   rows_.ir_emit("ST", variable, rows_.emit_value("NV", {}, "list_get", list, index));
@@ -223,7 +225,10 @@ void StatementParser::parse_loop_exit() {
 
 // match = ("match" | "switch") expression "{" {case | "default" block | statement} "}"
 void StatementParser::parse_match() {
+  const std::string_view keyword = cursor_.after("switch") ? "switch" : "match";
+  const uint32_t line = cursor_.last_line();
   const Operand subject = expressions_.parse_expression();
+  rows_.note_held(subject, keyword, line);
   const IrLabel done = rows_.new_label();
   cursor_.read_braced([&] {
     if (cursor_.accept("case")) return parse_case(subject, done);

@@ -34,7 +34,11 @@ void TokenCursor::fail_statement() const {
   syntax_error("unexpected statement starting at " + quoted_token());
 }
 
-// The whole token, even a string of several lines: report() writes its line breaks as escapes.
-std::string TokenCursor::quoted_token() const { return quoted(cur_text()); }
+// The whole token, even a string of several lines: report() writes its line breaks as escapes. And
+// of a character that is a token for each byte, the whole character.
+std::string TokenCursor::quoted_token() const {
+  const std::string_view character = list_.character_at(token_pos());
+  return quoted(character.empty() ? cur_text() : character);
+}
 
 }  // namespace orvik::native

@@ -38,11 +38,33 @@ struct IrProgram {
     uint32_t line;
   };
 
+  // A temporary that a `for` loop or a `match` sets at its start and reads in its body, such as
+  // the list of a loop. A jump into the body past the start finds it unset.
+  struct HeldTemp {
+    uint32_t temp;
+    std::string_view statement;  // "for", "match" or "switch".
+    uint32_t line;               // Of that word.
+  };
+
+  // A CL row that calls a method, which passes its object first. The method's own name begins at
+  // `name_start` in the callee's: the method m of the class C is the function C_m.
+  struct MethodCall {
+    uint32_t row;
+    uint32_t name_start;
+  };
+
   // For messages. 0 if unknown.
   uint32_t line_of(size_t row) const;
+  // Null if `temp` is held by no statement.
+  const HeldTemp* holder_of(uint32_t temp) const;
+  // Null if the row calls no method.
+  const MethodCall* method_call_at(size_t row) const;
 
   std::string text;  // The rows, exactly as a .nir file stores them.
   std::vector<Origin> origins = {};
+  // These two are only for messages, and sorted: by temporary, and by row.
+  std::vector<HeldTemp> held_temps = {};
+  std::vector<MethodCall> method_calls = {};
 };
 
 constexpr char kFieldSeparator = '~';
