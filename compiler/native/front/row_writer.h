@@ -50,12 +50,12 @@ class RowWriter {
   }
 
   Operand emit_integer(int64_t value) { return emit_value("CN", {}, "I", value); }
+  Operand emit_constant(const Constant& constant);
 
   // For messages: `operand`, if a temporary, is held through the body of the statement that
-  // `keyword` begins on `line`; and the row written last calls a method.
+  // `keyword` begins on `line`; and the row written last calls a method. See IrProgram.
   void note_held(const Operand& operand, std::string_view keyword, uint32_t line);
   void note_method_call(uint32_t name_start);
-  Operand emit_constant(const Constant& constant);
 
   // Between these two, rows go to the functions rather than to the top level.
   void begin_function(std::string_view name, std::span<const Operand> parameters);

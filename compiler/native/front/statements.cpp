@@ -195,7 +195,7 @@ void StatementParser::parse_for_in() {
   const IrLabel top = rows_.new_label(), done = rows_.new_label(), next = rows_.new_label();
   const Operand length = rows_.emit_value("NV", {}, "list_len", list);
   const Operand index = rows_.emit_integer(0), one = rows_.emit_integer(1);
-  for (const Operand& held : {list, length, index, one}) rows_.note_held(held, "for", line);
+  rows_.note_held(list, "for", line);
   rows_.ir_emit("LB", top);
   rows_.ir_emit("JF", rows_.emit_value("BO", {}, "<", index, length), done);
   rows_.ir_emit("ST", variable, rows_.emit_value("NV", {}, "list_get", list, index));

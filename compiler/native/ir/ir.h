@@ -38,8 +38,10 @@ struct IrProgram {
     uint32_t line;
   };
 
-  // A temporary that a `for` loop or a `match` sets at its start and reads in its body, such as
-  // the list of a loop. A jump into the body past the start finds it unset.
+  // The list of a `for` loop or the subject of a `match`, when a temporary holds it: the start of
+  // the statement sets it, and the head of the loop or a later case reads it again after the body
+  // or a part of it. A jump past the start into the body finds it unset. The loop's other
+  // temporaries are integers, which are never refused so.
   struct HeldTemp {
     uint32_t temp;
     std::string_view statement;  // "for", "match" or "switch".
