@@ -49,10 +49,10 @@ constexpr int kMaxShift = 63;
 }
 
 [[noreturn]] void fail_operand(std::string_view text) {
-  asm_fail(concat("asm 无效的操作数: ", asm_quotable(text)));
+  asm_fail(concat("asm 无效的操作数: ", quotable(text)));
 }
 [[noreturn]] void fail_range(std::string_view text) {
-  asm_fail(concat("asm 数值超出范围: ", asm_quotable(text)));
+  asm_fail(concat("asm 数值超出范围: ", quotable(text)));
 }
 
 std::optional<Register> asm_reg(std::string_view text) {
@@ -76,7 +76,7 @@ AsmOperand parse_memory(std::string_view text) {
   const std::string_view inner = trim(text.substr(1, text.size() - 2));
   const size_t sign = inner.find_first_of("+-", 1);
   const std::optional<Register> base = asm_reg(trim(inner.substr(0, sign)));
-  if (!base) asm_fail(concat("asm 内存操作数需要寄存器基址: ", asm_quotable(text)));
+  if (!base) asm_fail(concat("asm 内存操作数需要寄存器基址: ", quotable(text)));
   const int64_t disp = sign == std::string_view::npos ? 0 : parse_integer(inner.substr(sign), text);
   if (!std::in_range<int32_t>(disp)) fail_range(text);
   return {AsmOperand::kMemory, text, *base, disp};
@@ -98,8 +98,8 @@ AsmOperand parse_first_operand(const Mnemonic& mnemonic, std::string_view text) 
   }
   if (mnemonic.form != kMov && !asm_reg(text)) {
     asm_fail(mnemonic.form == kLea
-                 ? concat("asm 'lea' 的目标必须是寄存器: ", asm_quotable(text))
-                 : concat("asm '", mnemonic.name, "' 需要一个寄存器，拿到: ", asm_quotable(text)));
+                 ? concat("asm 'lea' 的目标必须是寄存器: ", quotable(text))
+                 : concat("asm '", mnemonic.name, "' 需要一个寄存器，拿到: ", quotable(text)));
   }
   const AsmOperand operand = parse_operand(text);
   if (operand.kind == AsmOperand::kImmediate) fail_operand(text);
@@ -122,9 +122,8 @@ std::vector<std::string_view> asm_split_operands(std::string_view text) {
   return operands;
 }
 
-}  // namespace
-
-AsmLine parse_asm_line(std::string_view text) {
+// line = [name ":"] | mnemonic [operand {"," operand}]
+AsmLine parse_line(std::string_view text, bool splits_characters) {
   text = trim(text);
   if (text.empty()) return {};
   if (text.ends_with(':')) {
@@ -133,8 +132,9 @@ AsmLine parse_asm_line(std::string_view text) {
   const std::string_view name = text.substr(0, text.find_first_of(" \t"));
   const Mnemonic* mnemonic = find_named(kMnemonics, name);
   if (!mnemonic) {
-    const std::string whole = asm_quotable(text);
-    asm_fail(concat("未知指令: ", whole.substr(0, whole.find_first_of(" \t"))));
+    // A blank in a character ends the mnemonic too, but not its quote.
+    const std::string whole = splits_characters ? join_split_characters(text) : std::string(name);
+    asm_fail(concat("未知指令: ", quotable(whole.substr(0, whole.find_first_of(" \t")))));
   }
   const std::vector<std::string_view> operands = asm_split_operands(text.substr(name.size()));
   if (mnemonic->operand_count == 0) return {mnemonic->form};
@@ -146,27 +146,15 @@ AsmLine parse_asm_line(std::string_view text) {
   return line;
 }
 
-std::string asm_quotable(std::string_view text) {
-  std::string whole;
-  while (!text.empty()) {
-    // The bytes of one character, each after a blank but the first.
-    std::string character(1, text[0]);
-    size_t end = 1;
-    for (; end + 1 < text.size() && character.size() < 4 && text[end] == ' ' &&
-           continues_character(text[end + 1]);
-         end += 2) {
-      character += text[end + 1];
-    }
-    const size_t size = utf8_character_size(character);
-    if (size < 2) {
-      whole += text[0];
-      text.remove_prefix(1);
-    } else {
-      whole += std::string_view(character).substr(0, size);
-      text.remove_prefix(2 * size - 1);
-    }
+}  // namespace
+
+AsmLine parse_asm_line(std::string_view text, bool splits_characters) {
+  try {
+    return parse_line(text, splits_characters);
+  } catch (const CompileError& error) {
+    if (!splits_characters) throw;
+    throw CompileError(error.code(), join_split_characters(error.what()));
   }
-  return quotable(whole);
 }
 
 std::optional<std::string_view> AsmLine::variable_written() const {

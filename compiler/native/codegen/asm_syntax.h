@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "compiler/native/x64/operands.h"
@@ -42,11 +41,9 @@ struct AsmLine {
   uint32_t target = 0;  // The label, function or Import that `first` names, once that is known.
 };
 
-// Throws a CompileError for a line that cannot be assembled.
-AsmLine parse_asm_line(std::string_view text);
-
-// A part of a line, as a message quotes it. The parser joins the tokens of a line with blanks, and
-// a character of more than one byte is a token for each byte: it is quoted without those blanks.
-std::string asm_quotable(std::string_view text);
+// Throws a CompileError for a line that cannot be assembled. The parser joins the tokens of a line
+// with blanks, and a character of more than one byte is a token for each byte: if it says that
+// the line `splits_characters`, a message quotes them whole.
+AsmLine parse_asm_line(std::string_view text, bool splits_characters = false);
 
 }  // namespace orvik::native

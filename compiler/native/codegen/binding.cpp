@@ -155,7 +155,7 @@ class Binder {
     line.form = AsmForm::kCallImport;
     line.target = std::ranges::find(kImportNames, name) - kImportNames.begin();
     if (line.target == kImportNames.size()) {
-      program_.refuse(row, concat("'", asm_quotable(name), "' is neither a function nor an import"),
+      program_.refuse(row, concat(quoted_from(row, name), " is neither a function nor an import"),
                       ExitCode::kNotFound);
     }
   }
@@ -165,8 +165,15 @@ class Binder {
     if (label.is_placed) return;
     program_.refuse(
         row,
-        concat("undefined label '", asm_quotable(program_.text_of(label.name, kLabelPrefix)), "'"),
+        concat("undefined label ", quoted_from(row, program_.text_of(label.name, kLabelPrefix))),
         ExitCode::kUndefinedLabel);
+  }
+
+  // A name as the message of a row quotes it: see parse_asm_line().
+  std::string quoted_from(const Row& row, std::string_view name) const {
+    const std::string quote = quoted(name);
+    return program_.ir.splits_characters(&row - program_.rows.data()) ? join_split_characters(quote)
+                                                                      : quote;
   }
 
   void check_operands(const Row& row) const {

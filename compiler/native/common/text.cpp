@@ -76,6 +76,24 @@ size_t utf8_character_size(std::string_view text) {
   return size;
 }
 
+std::string join_split_characters(std::string_view text) {
+  std::string joined;
+  joined.reserve(text.size());
+  while (!text.empty()) {
+    // The first byte, and each byte after it that continues a character and follows a blank.
+    std::string character(1, text[0]);
+    for (size_t at = 1; at + 1 < text.size() && character.size() < 4 && text[at] == ' ' &&
+                        continues_character(text[at + 1]);
+         at += 2) {
+      character += text[at + 1];
+    }
+    const size_t size = std::max<size_t>(utf8_character_size(character), 1);
+    joined.append(character, 0, size);
+    text.remove_prefix(2 * size - 1);
+  }
+  return joined;
+}
+
 std::optional<uint64_t> parse_digits(std::string_view text) {
   uint64_t value = 0;
   const char* const end = text.data() + text.size();

@@ -61,6 +61,10 @@ constexpr bool continues_character(char c) { return (c & 0xC0) == 0x80; }
 // U+10FFFF.
 size_t utf8_character_size(std::string_view text);
 
+// The text without each blank that stands between two bytes of one character, as where the parser
+// joins the tokens of an assembly line, and the tokenizer makes a token of each such byte.
+std::string join_split_characters(std::string_view text);
+
 // The value of a text made of digits alone, if it fits 64 bits.
 std::optional<uint64_t> parse_digits(std::string_view text);
 

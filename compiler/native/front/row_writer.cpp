@@ -66,10 +66,13 @@ IrProgram RowWriter::finish() && {
   ir_emit("EN");
   for (IrProgram::Origin& origin : main_rows_.origins) origin.first_row += function_rows_.count;
   for (IrProgram::MethodCall& call : main_rows_.method_calls) call.row += function_rows_.count;
+  for (uint32_t& row : main_rows_.split_character_rows) row += function_rows_.count;
   return {join(function_rows_.text.take(), main_rows_.text.take()),
           join(std::move(function_rows_.origins), std::move(main_rows_.origins)),
           std::move(held_temps_),
-          join(std::move(function_rows_.method_calls), std::move(main_rows_.method_calls))};
+          join(std::move(function_rows_.method_calls), std::move(main_rows_.method_calls)),
+          join(std::move(function_rows_.split_character_rows),
+               std::move(main_rows_.split_character_rows))};
 }
 
 size_t RowWriter::room_for(const Operand& operand) const {

@@ -53,9 +53,11 @@ class RowWriter {
   Operand emit_constant(const Constant& constant);
 
   // For messages: `operand`, if a temporary, is held through the body of the statement that
-  // `keyword` begins on `line`; and the row written last calls a method. See IrProgram.
+  // `keyword` begins on `line`; the row written last calls a method; its text splits characters.
+  // See IrProgram.
   void note_held(const Operand& operand, std::string_view keyword, uint32_t line);
   void note_method_call(uint32_t name_start);
+  void note_split_characters() { out_rows_->split_character_rows.push_back(out_rows_->count - 1); }
 
   // Between these two, rows go to the functions rather than to the top level.
   void begin_function(std::string_view name, std::span<const Operand> parameters);
@@ -70,6 +72,7 @@ class RowWriter {
     uint32_t count = 0;
     std::vector<IrProgram::Origin> origins;
     std::vector<IrProgram::MethodCall> method_calls;
+    std::vector<uint32_t> split_character_rows;
   };
 
   // A row is written through a pointer of its own, into room for the longest that its fields

@@ -263,15 +263,23 @@ void StatementParser::parse_asm_block() {
   }
 }
 
-// Joins the tokens of a line again, for the back end to read.
+// Joins the tokens of a line again, for the back end to read. `whole` has no blank between the
+// bytes of a character, as its messages show it.
 void StatementParser::parse_asm_line() {
   constexpr WordSet kNoBlankBefore = {",", ":", "]"};
-  std::string line(cursor_.text(cursor_.advance()));
+  std::string line(cursor_.text(cursor_.advance())), whole = line;
   while (!cursor_.at(TokenKind::kNewline) && !cursor_.at(TokenKind::kEnd) && !cursor_.at("}")) {
-    if (!cursor_.at_any(kNoBlankBefore) && !cursor_.after("[")) line += ' ';
-    line += cursor_.text(cursor_.advance());
+    if (!cursor_.at_any(kNoBlankBefore) && !cursor_.after("[")) {
+      line += ' ';
+      if (!cursor_.continues_character()) whole += ' ';
+    }
+    const std::string_view text = cursor_.text(cursor_.advance());
+    line += text;
+    whole += text;
   }
-  if (!line.empty()) rows_.ir_emit("AS", ir_escape(line));
+  if (line.empty()) return;
+  rows_.ir_emit("AS", ir_escape(line));
+  if (whole != line && join_split_characters(line) == whole) rows_.note_split_characters();
 }
 
 }  // namespace orvik::native

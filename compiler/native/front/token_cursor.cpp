@@ -10,6 +10,12 @@ uint32_t TokenCursor::last_line() {
   return static_cast<uint32_t>(lines_passed_ + 1);
 }
 
+bool TokenCursor::continues_character() const {
+  const std::string_view character = list_.character_at(token_pos());
+  return !character.empty() && token_pos() > 0 &&
+         list_.character_at(token_pos() - 1).data() == character.data();
+}
+
 void TokenCursor::expect(Word word) {
   if (accept(word)) return;
   fail_expected(concat(is_keyword(word.id) ? "keyword '" : "'", text(word.id), "'"));

@@ -14,6 +14,10 @@ const IrProgram::HeldTemp* IrProgram::holder_of(uint32_t temp) const {
   return found != held_temps.end() && found->temp == temp ? &*found : nullptr;
 }
 
+bool IrProgram::splits_characters(size_t row) const {
+  return std::ranges::binary_search(split_character_rows, row);
+}
+
 const IrProgram::MethodCall* IrProgram::method_call_at(size_t row) const {
   const auto found = std::ranges::lower_bound(method_calls, row, {}, &MethodCall::row);
   return found != method_calls.end() && found->row == row ? &*found : nullptr;

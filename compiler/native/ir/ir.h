@@ -61,12 +61,17 @@ struct IrProgram {
   const HeldTemp* holder_of(uint32_t temp) const;
   // Null if the row calls no method.
   const MethodCall* method_call_at(size_t row) const;
+  // Whether the row is one of `split_character_rows`.
+  bool splits_characters(size_t row) const;
 
   std::string text;  // The rows, exactly as a .nir file stores them.
   std::vector<Origin> origins = {};
-  // These two are only for messages, and sorted: by temporary, and by row.
+  // These are only for messages, and sorted: by temporary, and by row.
   std::vector<HeldTemp> held_temps = {};
   std::vector<MethodCall> method_calls = {};
+  // The AS rows whose text has a blank that the parser put between two bytes of one character,
+  // and none between two bytes that only look so, such as those of a source that is no UTF-8.
+  std::vector<uint32_t> split_character_rows = {};
 };
 
 constexpr char kFieldSeparator = '~';
