@@ -107,6 +107,19 @@ TEST(Text, TellsTheSizeOfACharacter) {
   }
 }
 
+TEST(Text, JoinsTheBytesOfACharacterThatBlanksSplit) {
+  for (const auto& [text, joined] : Cases{
+           {"\xE5 \xAD \x97", "\xE5\xAD\x97"},
+           {"1 \xC3 \xA9 x \xF0 \x9F \x98 \x80", "1 \xC3\xA9 x \xF0\x9F\x98\x80"},
+           {"\xE5 \xAD \x97 \xE5 \xAD \x97 \xE5", "\xE5\xAD\x97 \xE5\xAD\x97 \xE5"},
+           {"\xE5 \xAD", "\xE5 \xAD"},
+           {"\xE5  \xAD \x97", "\xE5  \xAD \x97"},
+           {"\xC0 \x80 a \x80", "\xC0 \x80 a \x80"},
+       }) {
+    EXPECT_EQ(join_split_characters(text), joined) << text;
+  }
+}
+
 class MapOfFiles : public SourceFiles {
  public:
   bool file_exists(const std::string& path) override { return files.contains(path); }
