@@ -122,9 +122,8 @@ std::vector<std::string_view> asm_split_operands(std::string_view text) {
   return operands;
 }
 
-}  // namespace
-
-AsmLine parse_asm_line(std::string_view text) {
+// line = [name ":"] | mnemonic [operand {"," operand}]
+AsmLine parse_line(std::string_view text, bool splits_characters) {
   text = trim(text);
   if (text.empty()) return {};
   if (text.ends_with(':')) {
@@ -132,7 +131,11 @@ AsmLine parse_asm_line(std::string_view text) {
   }
   const std::string_view name = text.substr(0, text.find_first_of(" \t"));
   const Mnemonic* mnemonic = find_named(kMnemonics, name);
-  if (!mnemonic) asm_fail(concat("未知指令: ", quotable(name)));
+  if (!mnemonic) {
+    // A blank in a character ends the mnemonic too, but not its quote.
+    const std::string whole = splits_characters ? join_split_characters(text) : std::string(name);
+    asm_fail(concat("未知指令: ", quotable(whole.substr(0, whole.find_first_of(" \t")))));
+  }
   const std::vector<std::string_view> operands = asm_split_operands(text.substr(name.size()));
   if (mnemonic->operand_count == 0) return {mnemonic->form};
   if (operands.size() != mnemonic->operand_count) {
@@ -141,6 +144,17 @@ AsmLine parse_asm_line(std::string_view text) {
   AsmLine line = {mnemonic->form, mnemonic->variant, parse_first_operand(*mnemonic, operands[0])};
   if (operands.size() > 1) line.second = parse_second_operand(line.form, operands[1]);
   return line;
+}
+
+}  // namespace
+
+AsmLine parse_asm_line(std::string_view text, bool splits_characters) {
+  try {
+    return parse_line(text, splits_characters);
+  } catch (const CompileError& error) {
+    if (!splits_characters) throw;
+    throw CompileError(error.code(), join_split_characters(error.what()));
+  }
 }
 
 std::optional<std::string_view> AsmLine::variable_written() const {

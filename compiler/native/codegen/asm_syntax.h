@@ -41,7 +41,9 @@ struct AsmLine {
   uint32_t target = 0;  // The label, function or Import that `first` names, once that is known.
 };
 
-// Throws a CompileError for a line that cannot be assembled.
-AsmLine parse_asm_line(std::string_view text);
+// Throws a CompileError for a line that cannot be assembled. The parser joins the tokens of a line
+// with blanks, and a character of more than one byte is a token for each byte: if it says that
+// the line `splits_characters`, a message quotes them whole.
+AsmLine parse_asm_line(std::string_view text, bool splits_characters = false);
 
 }  // namespace orvik::native

@@ -129,11 +129,19 @@ class Binder {
     program_.functions[row.subject].is_called = true;
   }
 
+  // A method is named as the program writes it, and its object is not counted.
   void check_argument_count(const Row& row) const {
     const FunctionRecord& callee = program_.functions[row.subject];
-    if (row.operand_count == callee.params.size()) return;
+    const size_t wanted = callee.params.size(), given = row.operand_count;
+    if (given == wanted) return;
     const std::string_view name = program_.names.text(callee.name);
-    program_.refuse(row, wrong_argument_count(name, callee.params.size(), row.operand_count));
+    const IrProgram::MethodCall* method = program_.ir.method_call_at(&row - program_.rows.data());
+    // Unless a function of the same name, with no parameter for the object, replaced the method.
+    if (method && wanted > 0) {
+      program_.refuse(row,
+                      wrong_argument_count(name.substr(method->name_start), wanted - 1, given - 1));
+    }
+    program_.refuse(row, wrong_argument_count(name, wanted, given));
   }
 
   void bind_assembly(const Row& row, AsmLine& line) const {
@@ -148,7 +156,7 @@ class Binder {
     // The index of the name is the Import, for kImportNames is in its order (routines/runtime.h).
     line.target = std::ranges::find(kImportNames, name) - kImportNames.begin();
     if (line.target == kImportNames.size()) {
-      program_.refuse(row, concat(quoted(name), " is neither a function nor an import"),
+      program_.refuse(row, concat(quoted_from(row, name), " is neither a function nor an import"),
                       ExitCode::kNotFound);
     }
   }
@@ -156,9 +164,17 @@ class Binder {
   void check_label(const Row& row, uint32_t index) const {
     const JumpTarget& label = program_.labels[index];
     if (label.is_placed) return;
-    program_.refuse(row,
-                    concat("undefined label ", quoted(program_.text_of(label.name, kLabelPrefix))),
-                    ExitCode::kUndefinedLabel);
+    program_.refuse(
+        row,
+        concat("undefined label ", quoted_from(row, program_.text_of(label.name, kLabelPrefix))),
+        ExitCode::kUndefinedLabel);
+  }
+
+  // A name as the message of a row quotes it: see parse_asm_line().
+  std::string quoted_from(const Row& row, std::string_view name) const {
+    const std::string quote = quoted(name);
+    return program_.ir.splits_characters(&row - program_.rows.data()) ? join_split_characters(quote)
+                                                                      : quote;
   }
 
   void check_operands(const Row& row) const {

@@ -145,6 +145,21 @@ class TypeChecker {
   const Row& row_;
 };
 
+// A temporary of the compiler that no store can precede is one that a `for` or a `match` sets at
+// its start, and only a jump past that start into its body can read it so. A program's own `t2`
+// is no such temporary.
+std::string describe_unset_read(const Program& program, VariableId variable) {
+  const NameId name = program.variables[variable].name;
+  if (const IrProgram::HeldTemp* held =
+          name & kNumbered ? program.ir.holder_of(name ^ kNumbered) : nullptr) {
+    return concat("a jump enters the '", held->statement, "'",
+                  held->statement == "for" ? " loop" : "", " of line ", held->line,
+                  " past its start");
+  }
+  return concat(quoted(program.text_of(name, kTempPrefix)),
+                " is read before anything is stored in it");
+}
+
 }  // namespace
 
 void check_types(const Program& program, const Types& types) {
@@ -155,11 +170,7 @@ void check_types(const Program& program, const Types& types) {
     const uint32_t row = types.unset().never_set_read(variable);
     if (row < first && (types.of(variable) & kPointer)) first = row, unset = variable;
   }
-  if (unset != kNone) {
-    program.refuse(program.rows[first],
-                   concat(quoted(program.text_of(program.variables[unset].name, kTempPrefix)),
-                          " is read before anything is stored in it"));
-  }
+  if (unset != kNone) program.refuse(program.rows[first], describe_unset_read(program, unset));
   for (const Row& row : program.rows) TypeChecker(program, types, row).run();
 }
 

@@ -205,7 +205,7 @@ class Reader {
     if (text.find('\\') != std::string_view::npos) {
       text = program_.unescaped_assembly.emplace_back(ir_unescape(text));
     }
-    AsmLine line = parse_asm_line(text);
+    AsmLine line = parse_asm_line(text, program_.ir.splits_characters(program_.rows.size() - 1));
     if (line.form == AsmForm::kBlank) return;
     if (line.form == AsmForm::kLabel) return place_label(label(asm_labels_, line.first.text));
     if (line.is_jump()) line.target = label(asm_labels_, line.first.text);

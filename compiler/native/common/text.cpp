@@ -48,6 +48,52 @@ std::string_view take_until(std::string_view& text, char separator) {
   return piece;
 }
 
+size_t utf8_character_size(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<uint8_t>(text[0]);
+  if (lead < 0x80) return 1;
+  // The lead gives the size, and bounds the second byte.
+  size_t size = 4;
+  uint8_t low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < size) return 0;
+  const auto second = static_cast<uint8_t>(text[1]);
+  if (second < low || second > high) return 0;
+  for (size_t i = 2; i < size; ++i) {
+    if (!continues_character(text[i])) return 0;
+  }
+  return size;
+}
+
+std::string join_split_characters(std::string_view text) {
+  std::string joined;
+  joined.reserve(text.size());
+  while (!text.empty()) {
+    // The first byte, and each byte after it that continues a character and follows a blank.
+    std::string character(1, text[0]);
+    for (size_t at = 1; at + 1 < text.size() && character.size() < 4 && text[at] == ' ' &&
+                        continues_character(text[at + 1]);
+         at += 2) {
+      character += text[at + 1];
+    }
+    const size_t size = std::max<size_t>(utf8_character_size(character), 1);
+    joined.append(character, 0, size);
+    text.remove_prefix(2 * size - 1);
+  }
+  return joined;
+}
+
 std::optional<uint64_t> parse_digits(std::string_view text) {
   uint64_t value = 0;
   const char* const end = text.data() + text.size();

@@ -53,6 +53,18 @@ std::string_view trim(std::string_view text);
 // Removes the text up to the first `separator`, and that too, and returns the former.
 std::string_view take_until(std::string_view& text, char separator);
 
+// Whether a byte of UTF-8 continues a character rather than beginning one.
+constexpr bool continues_character(char c) { return (c & 0xC0) == 0x80; }
+
+// The size of the UTF-8 character that `text` begins with, or 0 if its first bytes are none: a byte
+// that only continues one, a character cut short, an overlong form, a surrogate, or one past
+// U+10FFFF.
+size_t utf8_character_size(std::string_view text);
+
+// The text without each blank that stands between two bytes of one character, as where the parser
+// joins the tokens of an assembly line, and the tokenizer makes a token of each such byte.
+std::string join_split_characters(std::string_view text);
+
 // The value of a text made of digits alone, if it fits 64 bits.
 std::optional<uint64_t> parse_digits(std::string_view text);
 

@@ -174,8 +174,11 @@ Operand ExpressionParser::parse_method_call(const Operand& object, NameId method
   const Arguments arguments = parse_arguments();
   if (const Record* record = symbols_.record_of(object.type);
       record && record->has_method(method)) {
-    const std::string function = concat(cursor_.text(object.type.record), "_", name);
-    return rows_.emit_value("CL", {}, function, object, arguments);
+    const std::string_view record_name = cursor_.text(object.type.record);
+    const Operand result =
+        rows_.emit_value("CL", {}, concat(record_name, "_", name), object, arguments);
+    rows_.note_method_call(static_cast<uint32_t>(record_name.size() + 1));
+    return result;
   }
   const ListMethod* list_method = find_named(kListMethods, name);
   if (!list_method) return rows_.emit_value("NV", {}, name, object, arguments);

@@ -44,6 +44,14 @@ Operand RowWriter::emit_constant(const Constant& constant) {
   return emit_value("CN", {constant.kind}, letter, constant.text);
 }
 
+void RowWriter::note_held(const Operand& operand, std::string_view keyword, uint32_t line) {
+  if (operand.is_temp) held_temps_.push_back({operand.id, keyword, line});
+}
+
+void RowWriter::note_method_call(uint32_t name_start) {
+  out_rows_->method_calls.push_back({out_rows_->count - 1, name_start});
+}
+
 void RowWriter::begin_function(std::string_view name, std::span<const Operand> parameters) {
   out_rows_ = &function_rows_;
   ir_emit("FN", name, parameters);
@@ -57,8 +65,14 @@ void RowWriter::end_function() {
 IrProgram RowWriter::finish() && {
   ir_emit("EN");
   for (IrProgram::Origin& origin : main_rows_.origins) origin.first_row += function_rows_.count;
+  for (IrProgram::MethodCall& call : main_rows_.method_calls) call.row += function_rows_.count;
+  for (uint32_t& row : main_rows_.split_character_rows) row += function_rows_.count;
   return {join(function_rows_.text.take(), main_rows_.text.take()),
-          join(std::move(function_rows_.origins), std::move(main_rows_.origins))};
+          join(std::move(function_rows_.origins), std::move(main_rows_.origins)),
+          std::move(held_temps_),
+          join(std::move(function_rows_.method_calls), std::move(main_rows_.method_calls)),
+          join(std::move(function_rows_.split_character_rows),
+               std::move(main_rows_.split_character_rows))};
 }
 
 size_t RowWriter::room_for(const Operand& operand) const {

@@ -52,6 +52,13 @@ class RowWriter {
   Operand emit_integer(int64_t value) { return emit_value("CN", {}, "I", value); }
   Operand emit_constant(const Constant& constant);
 
+  // For messages: `operand`, if a temporary, is held through the body of the statement that
+  // `keyword` begins on `line`; the row written last calls a method; its text splits characters.
+  // See IrProgram.
+  void note_held(const Operand& operand, std::string_view keyword, uint32_t line);
+  void note_method_call(uint32_t name_start);
+  void note_split_characters() { out_rows_->split_character_rows.push_back(out_rows_->count - 1); }
+
   // Between these two, rows go to the functions rather than to the top level.
   void begin_function(std::string_view name, std::span<const Operand> parameters);
   void end_function();
@@ -64,6 +71,8 @@ class RowWriter {
     ByteBuffer text;
     uint32_t count = 0;
     std::vector<IrProgram::Origin> origins;
+    std::vector<IrProgram::MethodCall> method_calls;
+    std::vector<uint32_t> split_character_rows;
   };
 
   // A row is written through a pointer of its own, into room for the longest that its fields
@@ -92,7 +101,8 @@ class RowWriter {
   Rows* out_rows_ = &main_rows_;
   uint32_t temp_counter_ = 0;
   uint32_t label_counter_ = 0;
-  std::unordered_set<uint32_t> taken_temps_;  // A program that says `t1` gets no such temporary.
+  std::vector<IrProgram::HeldTemp> held_temps_;  // Temporaries are taken in order.
+  std::unordered_set<uint32_t> taken_temps_;     // A program that says `t1` gets no such temporary.
 };
 
 }  // namespace orvik::native

@@ -188,12 +188,14 @@ void StatementParser::parse_while() {
 
 // for = "for" name "in" expression block
 void StatementParser::parse_for_in() {
+  const uint32_t line = cursor_.last_line();
   const Operand variable = expressions_.parse_variable();
   cursor_.expect("in");
   const Operand list = expressions_.parse_expression();
   const IrLabel top = rows_.new_label(), done = rows_.new_label(), next = rows_.new_label();
   const Operand length = rows_.emit_value("NV", {}, "list_len", list);
   const Operand index = rows_.emit_integer(0), one = rows_.emit_integer(1);
+  rows_.note_held(list, "for", line);
   rows_.ir_emit("LB", top);
   rows_.ir_emit("JF", rows_.emit_value("BO", {}, "<", index, length), done);
   rows_.ir_emit("ST", variable, rows_.emit_value("NV", {}, "list_get", list, index));
@@ -223,7 +225,10 @@ void StatementParser::parse_loop_exit() {
 
 // match = ("match" | "switch") expression "{" {case | "default" block | statement} "}"
 void StatementParser::parse_match() {
+  const std::string_view keyword = cursor_.after("switch") ? "switch" : "match";
+  const uint32_t line = cursor_.last_line();
   const Operand subject = expressions_.parse_expression();
+  rows_.note_held(subject, keyword, line);
   const IrLabel done = rows_.new_label();
   cursor_.read_braced([&] {
     if (cursor_.accept("case")) return parse_case(subject, done);
@@ -258,15 +263,23 @@ void StatementParser::parse_asm_block() {
   }
 }
 
-// Joins the tokens of a line again, for the back end to read.
+// Joins the tokens of a line again, for the back end to read. `whole` has no blank between the
+// bytes of a character, as its messages show it.
 void StatementParser::parse_asm_line() {
   constexpr WordSet kNoBlankBefore = {",", ":", "]"};
-  std::string line(cursor_.text(cursor_.advance()));
+  std::string line(cursor_.text(cursor_.advance())), whole = line;
   while (!cursor_.at(TokenKind::kNewline) && !cursor_.at(TokenKind::kEnd) && !cursor_.at("}")) {
-    if (!cursor_.at_any(kNoBlankBefore) && !cursor_.after("[")) line += ' ';
-    line += cursor_.text(cursor_.advance());
+    if (!cursor_.at_any(kNoBlankBefore) && !cursor_.after("[")) {
+      line += ' ';
+      if (!cursor_.continues_character()) whole += ' ';
+    }
+    const std::string_view text = cursor_.text(cursor_.advance());
+    line += text;
+    whole += text;
   }
-  if (!line.empty()) rows_.ir_emit("AS", ir_escape(line));
+  if (line.empty()) return;
+  rows_.ir_emit("AS", ir_escape(line));
+  if (whole != line && join_split_characters(line) == whole) rows_.note_split_characters();
 }
 
 }  // namespace orvik::native

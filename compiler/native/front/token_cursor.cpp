@@ -10,6 +10,12 @@ uint32_t TokenCursor::last_line() {
   return static_cast<uint32_t>(lines_passed_ + 1);
 }
 
+bool TokenCursor::continues_character() const {
+  const std::string_view character = list_.character_at(token_pos());
+  return !character.empty() && token_pos() > 0 &&
+         list_.character_at(token_pos() - 1).data() == character.data();
+}
+
 void TokenCursor::expect(Word word) {
   if (accept(word)) return;
   fail_expected(concat(is_keyword(word.id) ? "keyword '" : "'", text(word.id), "'"));
@@ -34,7 +40,11 @@ void TokenCursor::fail_statement() const {
   syntax_error("unexpected statement starting at " + quoted_token());
 }
 
-// The whole token, even a string of several lines: report() writes its line breaks as escapes.
-std::string TokenCursor::quoted_token() const { return quoted(cur_text()); }
+// The whole token, even a string of several lines: report() writes its line breaks as escapes. And
+// of a character that is a token for each byte, the whole character.
+std::string TokenCursor::quoted_token() const {
+  const std::string_view character = list_.character_at(token_pos());
+  return quoted(character.empty() ? cur_text() : character);
+}
 
 }  // namespace orvik::native

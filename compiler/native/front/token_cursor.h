@@ -33,6 +33,9 @@ class TokenCursor {
     return current_ != list_.tokens.data() && current_[-1].name == word.id;
   }
 
+  // Whether the current token is a byte of the character that the one before it is a byte of.
+  bool continues_character() const;
+
   // A keyword serves as a name wherever a name is due, as in `xs.set(0, 1)`.
   bool at_name() const { return at(TokenKind::kIdentifier) || at(TokenKind::kKeyword); }
 

@@ -185,6 +185,7 @@ class Tokenizer {
   void read_operator() {
     const size_t start = position_;
     const char first = source_[position_++];
+    if (static_cast<unsigned char>(first) >= 0x80) note_character(start);
     if (peek() == '=' ? is_one_of(first, "=!<>+-*/%") : peek() == first && is_one_of(first, "&|")) {
       ++position_;
     }
@@ -196,8 +197,19 @@ class Tokenizer {
     lex_push(TokenKind::kOperator, name);
   }
 
+  // Called for each byte from 0x80 up that is a token: the first of a character notes it.
+  void note_character(size_t start) {
+    if (start < character_end_) return;
+    const size_t size = utf8_character_size(source_.substr(start));
+    if (size < 2) return;
+    list_.characters.push_back(
+        {static_cast<uint32_t>(list_.tokens.size()), source_.substr(start, size)});
+    character_end_ = start + size;
+  }
+
   std::string_view source_;
   size_t position_ = 0;
+  size_t character_end_ = 0;          // Of the character noted last.
   std::vector<size_t> indent_stack_;  // The widths that opened a block.
   size_t bracket_depth_ = 0;
   TokenList list_;
@@ -207,6 +219,12 @@ class Tokenizer {
 
 TokenList lex_tokenize(std::string_view source) {
   return Tokenizer(without_byte_order_mark(source)).run();
+}
+
+std::string_view TokenList::character_at(size_t index) const {
+  const auto next = std::ranges::upper_bound(characters, index, {}, &Character::first_token);
+  if (next == characters.begin() || index >= next[-1].first_token + next[-1].text.size()) return {};
+  return next[-1].text;
 }
 
 std::string_view without_byte_order_mark(std::string_view text) {

@@ -33,6 +33,16 @@ struct TokenList {
   std::vector<uint32_t> line_ends;  // For each line feed, how many tokens come up to it.
   NameTable names;
   std::forward_list<std::string> decoded_strings;  // The literals that hold escapes.
+  // A character of more than one byte outside a string or a comment is a token for each byte, and
+  // a message quotes it whole. By their first token.
+  struct Character {
+    uint32_t first_token;
+    std::string_view text;
+  };
+  std::vector<Character> characters;
+
+  // The character that the token at `index` is a byte of, or an empty text.
+  std::string_view character_at(size_t index) const;
 };
 
 TokenList lex_tokenize(std::string_view source);

@@ -9,6 +9,20 @@ uint32_t IrProgram::line_of(size_t row) const {
   return next == origins.begin() ? 0 : next[-1].line;
 }
 
+const IrProgram::HeldTemp* IrProgram::holder_of(uint32_t temp) const {
+  const auto found = std::ranges::lower_bound(held_temps, temp, {}, &HeldTemp::temp);
+  return found != held_temps.end() && found->temp == temp ? &*found : nullptr;
+}
+
+bool IrProgram::splits_characters(size_t row) const {
+  return std::ranges::binary_search(split_character_rows, row);
+}
+
+const IrProgram::MethodCall* IrProgram::method_call_at(size_t row) const {
+  const auto found = std::ranges::lower_bound(method_calls, row, {}, &MethodCall::row);
+  return found != method_calls.end() && found->row == row ? &*found : nullptr;
+}
+
 // A backslash and a letter stand for the byte at the same position.
 constexpr std::string_view kEscapedBytes = "\\~\n\t\r";
 constexpr std::string_view kEscapeLetters = "bwntr";

@@ -38,11 +38,40 @@ struct IrProgram {
     uint32_t line;
   };
 
+  // The list of a `for` loop or the subject of a `match`, when a temporary holds it: the start of
+  // the statement sets it, and the head of the loop or a later case reads it again after the body
+  // or a part of it. A jump past the start into the body finds it unset. The loop's other
+  // temporaries are integers, which are never refused so.
+  struct HeldTemp {
+    uint32_t temp;
+    std::string_view statement;  // "for", "match" or "switch".
+    uint32_t line;               // Of that word.
+  };
+
+  // A CL row that calls a method, which passes its object first. The method's own name begins at
+  // `name_start` in the callee's: the method m of the class C is the function C_m.
+  struct MethodCall {
+    uint32_t row;
+    uint32_t name_start;
+  };
+
   // For messages. 0 if unknown.
   uint32_t line_of(size_t row) const;
+  // Null if `temp` is held by no statement.
+  const HeldTemp* holder_of(uint32_t temp) const;
+  // Null if the row calls no method.
+  const MethodCall* method_call_at(size_t row) const;
+  // Whether the row is one of `split_character_rows`.
+  bool splits_characters(size_t row) const;
 
   std::string text;  // The rows, exactly as a .nir file stores them.
   std::vector<Origin> origins = {};
+  // These are only for messages, and sorted: by temporary, and by row.
+  std::vector<HeldTemp> held_temps = {};
+  std::vector<MethodCall> method_calls = {};
+  // The AS rows whose text has a blank that the parser put between two bytes of one character,
+  // and none between two bytes that only look so, such as those of a source that is no UTF-8.
+  std::vector<uint32_t> split_character_rows = {};
 };
 
 constexpr char kFieldSeparator = '~';

@@ -81,6 +81,45 @@ TEST(Text, FindsTheFirstByteWhereverItStands) {
   }
 }
 
+TEST(Text, TellsTheSizeOfACharacter) {
+  for (const auto& [text, size] : std::initializer_list<std::pair<std::string_view, size_t>>{
+           {"", 0},
+           {"ab", 1},
+           {"\x80", 0},
+           {"\xC1\xBF", 0},
+           {"\xC2\x80", 2},
+           {"\xDF\xBFx", 2},
+           {"\xE0\x9F\xBF", 0},
+           {"\xE0\xA0\x80", 3},
+           {"\xED\x9F\xBF", 3},
+           {"\xED\xA0\x80", 0},
+           {"\xE5\xAD", 0},
+           {"\xE5\xAD\x41", 0},
+           {"\xE5 \xAD\x97", 0},
+           {"\xF0\x8F\xBF\xBF", 0},
+           {"\xF0\x9F\x98\x80", 4},
+           {"\xF4\x8F\xBF\xBF", 4},
+           {"\xF4\x90\x80\x80", 0},
+           {"\xF5\x80\x80\x80", 0},
+           {"\xFF", 0},
+       }) {
+    EXPECT_EQ(utf8_character_size(text), size) << text;
+  }
+}
+
+TEST(Text, JoinsTheBytesOfACharacterThatBlanksSplit) {
+  for (const auto& [text, joined] : Cases{
+           {"\xE5 \xAD \x97", "\xE5\xAD\x97"},
+           {"1 \xC3 \xA9 x \xF0 \x9F \x98 \x80", "1 \xC3\xA9 x \xF0\x9F\x98\x80"},
+           {"\xE5 \xAD \x97 \xE5 \xAD \x97 \xE5", "\xE5\xAD\x97 \xE5\xAD\x97 \xE5"},
+           {"\xE5 \xAD", "\xE5 \xAD"},
+           {"\xE5  \xAD \x97", "\xE5  \xAD \x97"},
+           {"\xC0 \x80 a \x80", "\xC0 \x80 a \x80"},
+       }) {
+    EXPECT_EQ(join_split_characters(text), joined) << text;
+  }
+}
+
 class MapOfFiles : public SourceFiles {
  public:
   bool file_exists(const std::string& path) override { return files.contains(path); }

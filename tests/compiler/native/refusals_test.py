@@ -44,6 +44,11 @@ SYNTAX = {
     "class _ { def main() {} }": "line 1: the name '__main' is reserved",
     "x = " + "(" * 100_000: "line 1: nested too deeply",
     "{" * 100_000: "line 1: nested too deeply",
+    # A character of several bytes outside a string is a token for each byte, but quoted whole.
+    "var 字 = 1": "line 1: expected a name but got '字'",
+    "print(1 é)": "line 1: expected ')' but got 'é'",
+    "def f(😀) {}": "line 1: expected a name but got '😀'",
+    "x = 1\n字字 = 2": "line 2: expected an expression but got '字'",
 }
 
 MEANING = {
@@ -97,6 +102,22 @@ MEANING = {
     'print(1)\nprint(d["k"])\nvar d = {"k": 1}': (
         "line 2: 'd' is read before anything is stored in it"
     ),
+    # A jump into a loop or a match past its start finds unset what the start computes.
+    "asm\n    jmp inside\nfor j in range(2)\n    asm\n        inside:\n    print(j)": (
+        "line 3: a jump enters the 'for' loop of line 3 past its start"
+    ),
+    'var t2 = 1\ndef f()\n    asm { jmp inside }\n    for c in "ab"\n        asm { inside: }\nf()': (
+        "line 4: a jump enters the 'for' loop of line 4 past its start"
+    ),
+    'asm { jmp over }\nswitch "a"\n    default\n        asm { inside: }\n    case "b" {}\n'
+    "asm\n    over:\n    jmp inside": "line 5: a jump enters the 'switch' of line 2 past its start",
+    # A method is named as written, and its object is not among the arguments counted.
+    "class C\n    def m(a)\n        return a\nvar c = new C()\nprint(c.m())": (
+        "line 5: 'm' takes 1 argument but got 0"
+    ),
+    "class My_C\n    def get_x() {}\n    def n()\n        return self.get_x(1, 2)": (
+        "line 4: 'get_x' takes 0 arguments but got 2"
+    ),
     "var x = 0\n" + "x += 1\n" * 62_000: (
         "the top level is too long for the stack: move some of it into functions"
     ),
@@ -119,6 +140,10 @@ ASSEMBLY = {
     "mov 5, rax": "asm 无效的操作数: 5",
     "mov rax, a~b": "asm 无效的操作数: a ~ b",
     "mov rax, a\\b": "asm 无效的操作数: a \\\\ b",
+    # The parser joins the tokens of a line with blanks, but a character is quoted whole.
+    "mov rax, 字": "asm 无效的操作数: 字",
+    "mov rax, 1é": "asm 无效的操作数: 1 é",
+    "字 rax": "未知指令: 字",
 }
 
 
@@ -160,5 +185,9 @@ class RefusalTest(unittest.TestCase):
             'asm { jmp "a\\\\nb" }': "line 1: undefined label 'a\\\\nb'",
             'asm { jmp "a\fb\vc\x1bd\x7fe" }': "line 1: undefined label 'a\\x0Cb\\x0Bc\\x1Bd\\x7Fe'",
             'asm { jmp "标签é" }': "line 1: undefined label '标签é'",
+            "asm { jmp 标签 }": "line 1: undefined label '标 签'",
         })
-        self.refuses(9, {"asm { call Beep }": "line 1: 'Beep' is neither a function nor an import"})
+        self.refuses(9, {
+            "asm { call Beep }": "line 1: 'Beep' is neither a function nor an import",
+            "asm { call 😀 }": "line 1: '😀' is neither a function nor an import",
+        })
