@@ -185,8 +185,9 @@ class Importer {
       }
     }
     const int head_lines = static_cast<int>(std::ranges::count(head_, '\n'));
-    for (auto& [line, fault] : faults) line += head_lines + 1;
-    return {head_ + rest, display_names_, module_values_, std::move(faults)};
+    for (auto& [line, fault] : faults)
+      faults_.emplace_back(line + head_lines + 1, std::move(fault));
+    return {head_ + rest, display_names_, module_values_, std::move(faults_)};
   }
 
  private:
@@ -300,8 +301,13 @@ class Importer {
   std::string mi_bind_module_imports(std::string_view body) {
     std::string bindings;
     std::string rest;
+    const int first_line = static_cast<int>(std::ranges::count(head_, '\n')) + 1;
     for (const std::string_view line : lines_of(body)) {
       if (const auto names = after_keyword(line, "import")) {
+        if (auto fault = fault_of(line)) {
+          const int line = first_line + static_cast<int>(std::ranges::count(bindings, '\n'));
+          faults_.emplace_back(line, std::move(*fault));
+        }
         const Binding import = mi_split_import(*names);
         const Module* module = find_module(import.name);
         bindings += module ? module_value_line(import, *module) : module_value_line(import, {});
@@ -349,6 +355,7 @@ class Importer {
   NameSet module_values_;  // The names in `makers_`.
   NameMap display_names_;
   std::string head_;  // The modules and the bindings, which go in front of the script.
+  std::vector<std::pair<int, std::string>> faults_;  // As in `Expansion`.
 };
 
 }  // namespace

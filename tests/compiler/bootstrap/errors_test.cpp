@@ -113,6 +113,7 @@ constexpr Case kBadImports[] = {
     {"from m import a, b as 1", "1 行: from 绑定的名称应为标识符： b as 1"},
     {"from m import", "1 行: from 的 import 后缺少名称"},
     {"from m import ,", "1 行: from 的 import 后缺少名称"},
+    {"import m\nimport n", "3 行: import 绑定的名称应为标识符： x y"},
 };
 
 // A header with nothing after it would otherwise run the next line once, or always.
@@ -157,7 +158,9 @@ TEST(CompileErrors, AreFollowedByTheFailureLine) {
     expect_error(script, concat(line, kBlockWithoutAHeader));
   }
   for (const auto& [script, error] : kBadImports) {
-    EXPECT_THAT(errors_of(script, {{"m.orvik", "var a\n"}, {"lib/m-2.orvik", "var a\n"}}),
+    EXPECT_THAT(errors_of(script, {{"m.orvik", "var a\n"},
+                                   {"n.orvik", "var b\nimport m as x y\n"},
+                                   {"lib/m-2.orvik", "var a\n"}}),
                 ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
         << script;
   }
