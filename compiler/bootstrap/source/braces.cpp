@@ -45,7 +45,8 @@ class Normaliser {
 
     // Deeper blocks keep their braces, which the translator refuses, so the text cannot blow up.
     bool opens_block = ends_with_brace && is_block_head(body) && depth_ < kMaxNesting;
-    // At the start of the text, a "{" alone holds the whole script.
+    // A "{" alone after a "}" has closed a block follows no header, and keeps its braces for the
+    // translator to refuse. At the start of the text, one holds the whole script.
     if (opens_block && body == "{" && code_line_.number == 0 && blocks_closed_ > 0) {
       result_.blocks_without_header.insert(lines_ + 1);
       opens_block = false;

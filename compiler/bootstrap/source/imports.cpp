@@ -185,8 +185,9 @@ class Importer {
       }
     }
     const int head_lines = static_cast<int>(std::ranges::count(head_, '\n'));
-    for (auto& [line, fault] : faults)
+    for (auto& [line, fault] : faults) {
       faults_.emplace_back(line + head_lines + 1, std::move(fault));
+    }
     return {head_ + rest, display_names_, module_values_, std::move(faults_)};
   }
 
@@ -305,8 +306,8 @@ class Importer {
     for (const std::string_view line : lines_of(body)) {
       if (const auto names = after_keyword(line, "import")) {
         if (auto fault = fault_of(line)) {
-          const int line = first_line + static_cast<int>(std::ranges::count(bindings, '\n'));
-          faults_.emplace_back(line, std::move(*fault));
+          const int number = first_line + static_cast<int>(std::ranges::count(bindings, '\n'));
+          faults_.emplace_back(number, std::move(*fault));
         }
         const Binding import = mi_split_import(*names);
         const Module* module = find_module(import.name);
