@@ -104,9 +104,17 @@ bool is_name(std::string_view text) {
   return !text.empty() && !is_digit(text[0]) && std::ranges::all_of(text, mi_is_word);
 }
 
+// Whether `text` may begin the name of a module. A line such as "import = 1" uses a variable.
+bool begins_a_path(std::string_view text) {
+  const char first = text.empty() ? ' ' : text[0];
+  return mi_is_word(first) || first == '.' || first == '/' || first == '\\' ||
+         static_cast<unsigned char>(first) >= 0x80;
+}
+
 // What is wrong with an import or a from line, or nothing. Its names are copied in front of "=".
 std::optional<std::string> fault_of(std::string_view line) {
   if (const auto rest = after_keyword(line, "import")) {
+    if (!begins_a_path(*rest)) return std::nullopt;
     if (rest->ends_with(" as") && !split_at(*rest, " as ")) return "import 的 as 后缺少别名";
     const Binding import = mi_split_import(*rest);
     if (import.local.empty()) return "import 的 as 后缺少别名";
@@ -114,7 +122,7 @@ std::optional<std::string> fault_of(std::string_view line) {
     return std::nullopt;
   }
   const auto rest = after_keyword(line, "from");
-  if (!rest) return std::nullopt;
+  if (!rest || !begins_a_path(*rest)) return std::nullopt;
   const auto from = mi_split_from(line);
   if (!from) {
     if (rest->ends_with(" import")) return "from 的 import 后缺少名称";

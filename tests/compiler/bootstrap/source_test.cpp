@@ -131,6 +131,13 @@ TEST_F(Imports, ReachOneLevel) {
   EXPECT_THAT(environment_.lines, ElementsAre());
 }
 
+// Where no path follows them, the words are variables.
+TEST_F(Imports, FindNoFaultInAVariable) {
+  const Expansion expansion = mi_expand_imports("import = 1\nfrom = import", {}, environment_);
+  EXPECT_EQ(expansion.text, "import = 1\nfrom = import");
+  EXPECT_THAT(expansion.faults, ElementsAre());
+}
+
 TEST_F(Imports, LeaveTheLineOfAMissingModule) {
   EXPECT_EQ(expand("import m\n  from m import f\nfrom m\nimport\tm"),
             "import m\n  from m import f\n  var mi_import_dummy = 0\nfrom m\nimport\tm");
