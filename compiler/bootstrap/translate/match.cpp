@@ -19,7 +19,9 @@ void StatementTranslator::gen_match() {
   out("Val ", subject, " = ", value, ";\nint ", subject, "_done = 0;\n");
   const bool has_arms = gen_arms(subject, sw_ind);
   // Braces may hold no arm, as an empty block.
-  if (!has_arms && !(in_braces && tokens_.at("}")) && !tokens_.failed()) {
+  const bool empty_braces =
+      (in_braces && tokens_.at("}")) || context_.source.empty_blocks.contains(header);
+  if (!has_arms && !empty_braces && !tokens_.failed()) {
     tokens_.error_at(header, kNoBlock);
   }
 
