@@ -15,7 +15,12 @@ void StatementTranslator::gen_match() {
   tokens_.scan();
   const std::string value = parse_expr();
   const std::string subject = concat("_m", ++context_.gtmp);
-  const bool in_braces = tokens_.accept("{");
+  bool in_braces = tokens_.accept("{");
+  // Braces on the line below, deeper than the keyword.
+  if (!in_braces && tokens_.at(Token::kIndent)) {
+    tokens_.enter_indented_block();
+    in_braces = tokens_.accept("{");
+  }
   out("Val ", subject, " = ", value, ";\nint ", subject, "_done = 0;\n");
   const bool has_arms = gen_arms(subject, sw_ind);
   // Braces may hold no arm, as an empty block.
