@@ -42,6 +42,14 @@ bool has_zero_byte(std::string_view source, Diagnostics& diagnostics) {
   return true;
 }
 
+// An import line that binds no name would reach the C compiler, or the run.
+bool has_import_faults(const Expansion& expansion, Diagnostics& diagnostics) {
+  for (const auto& [line, fault] : expansion.faults) diagnostics.error(line, fault);
+  if (expansion.faults.empty()) return false;
+  diagnostics.give_up(expansion.faults.back().first);
+  return true;
+}
+
 }  // namespace
 
 std::optional<Program> translate(std::string_view script, const SearchRoots& roots,
@@ -51,6 +59,7 @@ std::optional<Program> translate(std::string_view script, const SearchRoots& roo
 
   Diagnostics diagnostics(roots.script, environment);
   if (has_zero_byte(source.text, diagnostics)) return std::nullopt;
+  if (has_import_faults(expansion, diagnostics)) return std::nullopt;
   FunctionTable functions = prescan(source.text, diagnostics);
   auto program = translate_source(source, functions, expansion, diagnostics);
   if (!program || !functions.release_closure_names()) return program;

@@ -44,7 +44,13 @@ class Normaliser {
     body.erase(0, mi_indent_of(body).size());
 
     // Deeper blocks keep their braces, which the translator refuses, so the text cannot blow up.
-    const bool opens_block = ends_with_brace && is_block_head(body) && depth_ < kMaxNesting;
+    bool opens_block = ends_with_brace && is_block_head(body) && depth_ < kMaxNesting;
+    // A "{" alone after a "}" has closed a block follows no header, and keeps its braces for the
+    // translator to refuse. At the start of the text, one holds the whole script.
+    if (opens_block && body == "{" && code_line_.number == 0 && blocks_closed_ > 0) {
+      result_.blocks_without_header.insert(lines_ + 1);
+      opens_block = false;
+    }
     if (opens_block) {
       open_.back().kind = kBlock;
       ++depth_;
@@ -153,7 +159,7 @@ class Normaliser {
 }  // namespace
 
 IndentedText indent_brace_blocks(std::string_view text) {
-  if (!mi_has_brace_style(text)) return {std::string(text), {}, {}};
+  if (!mi_has_brace_style(text)) return {std::string(text), {}, {}, {}};
   Normaliser normaliser;
   while (!text.empty()) normaliser.convert(take_line(text));
   return normaliser.take();

@@ -20,6 +20,8 @@ struct IndentedText {
   // header of a "{" alone on its line is the line of code before it.
   std::set<int> empty_blocks;           // nothing but comments stood between the braces
   std::set<int> bodies_left_of_header;  // the first line of the body stands left of the header
+  // Lines of a "{" alone that follows no header, after a "}" has closed a block. Its braces stay.
+  std::set<int> blocks_without_header;
 };
 
 // A text in which no line begins with "}" or ends with "{" comes back unchanged.

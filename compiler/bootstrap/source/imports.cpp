@@ -68,6 +68,16 @@ std::string mi_bind_from(const FromLine& from, const Module& module) {
   return lines;
 }
 
+// A string of the language, whose escapes are those of C, that holds `text`.
+std::string string_literal(std::string_view text) {
+  std::string literal = "\"";
+  for (const char c : text) {
+    if (c == '\\' || c == '"') literal += '\\';
+    literal += c;
+  }
+  return literal + '"';
+}
+
 // A fresh value of the module, whose table holds its symbols as they are at this point.
 std::string module_value(std::string_view name, const Module& module) {
   std::string attributes;
@@ -75,7 +85,15 @@ std::string module_value(std::string_view name, const Module& module) {
     if (module.classes.contains(symbol)) continue;
     append_item(attributes, '"', symbol, "\": ", mi_prefix_of(name), symbol);
   }
-  return concat("orvikc_module(\"", name, "\", {", attributes, "})");
+  return concat("orvikc_module(", string_literal(name), ", {", attributes, "})");
+}
+
+// a.b, a/b and a\b name one file, so they are one module.
+std::string module_key(std::string_view name) {
+  std::string key(name);
+  std::ranges::replace(key, '/', '.');
+  std::ranges::replace(key, '\\', '.');
+  return key;
 }
 
 std::string module_value_line(const Binding& import, const Module& module) {
@@ -84,6 +102,39 @@ std::string module_value_line(const Binding& import, const Module& module) {
 
 bool is_name(std::string_view text) {
   return !text.empty() && !is_digit(text[0]) && std::ranges::all_of(text, mi_is_word);
+}
+
+// Whether `text` may begin the name of a module. A line such as "import = 1" uses a variable.
+bool begins_a_path(std::string_view text) {
+  const char first = text.empty() ? ' ' : text[0];
+  return mi_is_word(first) || first == '.' || first == '/' || first == '\\' ||
+         static_cast<unsigned char>(first) >= 0x80;
+}
+
+// What is wrong with an import or a from line, or nothing. Its names are copied in front of "=".
+std::optional<std::string> fault_of(std::string_view line) {
+  if (const auto rest = after_keyword(line, "import")) {
+    if (!begins_a_path(*rest)) return std::nullopt;
+    if (rest->ends_with(" as") && !split_at(*rest, " as ")) return "import 的 as 后缺少别名";
+    const Binding import = mi_split_import(*rest);
+    if (import.local.empty()) return "import 的 as 后缺少别名";
+    if (!is_name(import.local)) return concat("import 绑定的名称应为标识符： ", import.local);
+    return std::nullopt;
+  }
+  const auto rest = after_keyword(line, "from");
+  if (!rest || !begins_a_path(*rest)) return std::nullopt;
+  const auto from = mi_split_from(line);
+  if (!from) {
+    if (rest->ends_with(" import")) return "from 的 import 后缺少名称";
+    return std::nullopt;
+  }
+  if (from->names == "*") return std::nullopt;
+  if (split_list(from->names).empty()) return "from 的 import 后缺少名称";
+  for (const std::string_view item : split_list(from->names)) {
+    const auto [name, local] = split_at(item, " as ").value_or(std::pair(item, item));
+    if (!is_name(name) || !is_name(local)) return concat("from 绑定的名称应为标识符： ", item);
+  }
+  return std::nullopt;
 }
 
 template <typename Visit>
@@ -128,14 +179,24 @@ class Importer {
     const std::string renamed = mi_mangle_symbols(script, {}, class_names(script));
     find_repeated_imports(renamed);
     std::string rest;
+    std::vector<std::pair<int, std::string>> faults;  // by their line in `rest`, from 0
     for (const std::string_view line : lines_of(renamed)) {
-      if (!expand_line(line)) rest += line;
+      if (auto fault = fault_of(line)) {
+        faults.emplace_back(std::ranges::count(rest, '\n'), std::move(*fault));
+        rest += line;
+      } else if (!expand_line(line)) {
+        rest += line;
+      }
       // The line may be all that its block holds.
       if (is_import_or_from(line) && !mi_indent_of(line).empty()) {
         append(rest, mi_indent_of(line), "var mi_import_dummy = 0\n");
       }
     }
-    return {head_ + rest, display_names_, module_values_};
+    const int head_lines = static_cast<int>(std::ranges::count(head_, '\n'));
+    for (auto& [line, fault] : faults) {
+      faults_.emplace_back(line + head_lines + 1, std::move(fault));
+    }
+    return {head_ + rest, display_names_, module_values_, std::move(faults_)};
   }
 
  private:
@@ -151,9 +212,9 @@ class Importer {
 
   // Null for a module that no search root has.
   const Module* find_module(std::string_view name) {
-    const auto [entry, is_new] = modules_.try_emplace(std::string(name));
+    const auto [entry, is_new] = modules_.try_emplace(module_key(name));
     std::optional<Module>& module = entry->second;
-    if (is_new) module = mi_read_module(name, roots_, environment_);
+    if (is_new) module = mi_read_module(entry->first, roots_, environment_);
     return module ? &*module : nullptr;
   }
 
@@ -179,23 +240,31 @@ class Importer {
   void find_repeated_imports(std::string_view script) {
     std::vector<std::string_view> texts{script};
     std::map<const Module*, int> imports;
+    bool names_the_maker = has_word(script, "orvikc_module");
     for (const std::string_view line : lines_of(script)) {
       const Module* module = nullptr;
+      std::string_view name;
       bool binds_a_name = false;
       if (const auto from = mi_split_from(line)) {
-        module = find_module(from->module);
+        name = from->module;
+        module = find_module(name);
       } else if (const auto rest = after_keyword(line, "import")) {
         const Binding import = mi_split_import(*rest);
-        module = find_module(import.name);
+        name = import.name;
+        module = find_module(name);
         binds_a_name = is_name(import.local);
       }
       if (!module) continue;
       texts.push_back(module->text);
       if (binds_a_name && ++imports[module] == 2) makers_.emplace(module, "");
+      // A name that a module does not offer keeps its own name in the program.
+      names_the_maker = names_the_maker ||
+                        (has_word(module->text, "orvikc_module") &&
+                         has_word(prefixed_text(*module, mi_prefix_of(name)), "orvikc_module"));
     }
-    // A script may define orvikc_module itself. Then each import keeps a table of its own, so that
-    // each call of that function is traced at the line of its import.
-    if (has_word(script, "orvikc_module")) makers_.clear();
+    // A script or a module may define orvikc_module itself. Then each import keeps a table of its
+    // own, so that each call of that function is traced at the line of its import.
+    if (names_the_maker) makers_.clear();
     if (!makers_.empty()) maker_start_ = unused_start(texts, "orvikc_module_");
   }
 
@@ -219,7 +288,7 @@ class Importer {
   const Module* inline_module(std::string_view name, std::string_view line_kind) {
     const Module* module = find_module(name);
     if (!module) {
-      environment_.report(concat("orvikc: 找不到模块  ", name, ' ', line_kind));
+      environment_.report(escape_controls(concat("orvikc: 找不到模块  ", name, ' ', line_kind)));
     } else if (seen_.insert(module).second) {
       head_ += mi_bind_module_imports(prefixed_text(*module, mi_prefix_of(name)));
       if (!head_.empty() && !head_.ends_with('\n')) head_ += '\n';
@@ -241,8 +310,13 @@ class Importer {
   std::string mi_bind_module_imports(std::string_view body) {
     std::string bindings;
     std::string rest;
+    const int first_line = static_cast<int>(std::ranges::count(head_, '\n')) + 1;
     for (const std::string_view line : lines_of(body)) {
       if (const auto names = after_keyword(line, "import")) {
+        if (auto fault = fault_of(line)) {
+          const int number = first_line + static_cast<int>(std::ranges::count(bindings, '\n'));
+          faults_.emplace_back(number, std::move(*fault));
+        }
         const Binding import = mi_split_import(*names);
         const Module* module = find_module(import.name);
         bindings += module ? module_value_line(import, *module) : module_value_line(import, {});
@@ -290,6 +364,7 @@ class Importer {
   NameSet module_values_;  // The names in `makers_`.
   NameMap display_names_;
   std::string head_;  // The modules and the bindings, which go in front of the script.
+  std::vector<std::pair<int, std::string>> faults_;  // As in `Expansion`.
 };
 
 }  // namespace

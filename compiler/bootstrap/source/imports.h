@@ -18,6 +18,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "compiler/bootstrap/environment.h"
 #include "compiler/bootstrap/source/modules.h"
@@ -29,6 +31,8 @@ struct Expansion {
   std::string text;
   NameMap display_names;  // For each imported class, from its name in `text` to its own name.
   NameSet module_values;  // The functions that make the value of a module imported again.
+  // The import lines that name nothing that can be bound, by their line in `text`. They stay there.
+  std::vector<std::pair<int, std::string>> faults;
 };
 
 // A missing module is reported, and its import line stays in the text.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/bootstrap/lexer/lexeme.h"
+#include "compiler/bootstrap/source/braces.h"
 #include "compiler/bootstrap/source/lines.h"
 #include "support/concat.h"
 #include "support/utf8.h"
@@ -28,17 +29,24 @@ std::string_view declared_name(std::string_view line, std::string_view keyword,
   return {line.begin(), std::ranges::find_if_not(line, mi_is_word)};
 }
 
+// The top level is read from the text's lines as blocks in braces leave them, as in a script.
 Module parse_module(std::string_view source) {
   Module module;
   std::vector<std::string> declarations;
   std::set<std::string_view> declared;
-  for (const std::string_view line : lines_of(mi_strip_header(source))) {
+  const std::string_view text = mi_strip_header(source);
+  const std::string indented = mi_brace_to_indent(text);
+  const std::vector<std::string_view> top_lines = lines_of(indented);
+  size_t number = 0;
+  for (const std::string_view line : lines_of(text)) {
+    const std::string_view top_line = number < top_lines.size() ? top_lines[number] : line;
+    ++number;
     if (const auto names = after_keyword(line, "export")) {
       for (const std::string_view name : split_list(*names)) module.symbols.emplace_back(name);
       continue;
     }
     module.text += line;
-    const std::string_view value = declared_name(line, "def ", "var ");
+    const std::string_view value = declared_name(top_line, "def ", "var ");
     if (!value.empty() && declared.insert(value).second) declarations.emplace_back(value);
     const std::string_view type = declared_name(mi_trim(line), "class ", "struct ");
     if (!type.empty()) module.classes.emplace(type);

@@ -9,7 +9,7 @@ namespace orvik::bootstrap {
 // A script may stand in braces or be indented as a whole, and then go on at the margin.
 void StatementTranslator::gen_program() {
   while (!tokens_.exhausted()) {
-    if (tokens_.at("{")) {
+    if (at_brace_block()) {
       gen_brace_block();
     } else {
       tokens_.accept(Token::kIndent);
@@ -22,9 +22,11 @@ void StatementTranslator::gen_program() {
 void StatementTranslator::gen_block() {
   const Tokens::Nested nested(tokens_);
   const bool outer_is_one_line = std::exchange(in_one_line_block_, false);
-  if (tokens_.at("{")) {
+  if (at_brace_block()) {
     gen_brace_block();
   } else if (tokens_.enter_indented_block()) {
+    // Braces on the line below, deeper than the header.
+    if (at_brace_block()) gen_brace_block();
     gen_indented_block();
   } else if (tokens_.continues_line() && !tokens_.at("}") && !tokens_.failed()) {
     in_one_line_block_ = true;
@@ -43,9 +45,13 @@ void StatementTranslator::gen_missing_block() {
   if (source.bodies_left_of_header.contains(header)) {
     tokens_.error_before("语句块在块头左边：大括号里的行至少要与块头对齐");
   } else {
-    // Taking this for an empty block would run the next line once, after the loop or always.
-    tokens_.error_before("缺少语句块：写在同一行、缩进的下一行，或用 { } 表示空块");
+    tokens_.error_before(kNoBlock);
   }
+}
+
+// A "{" that follows a "}" on a line of its own would otherwise join the block before it.
+bool StatementTranslator::at_brace_block() const {
+  return tokens_.at("{") && !context_.source.blocks_without_header.contains(tokens_.line());
 }
 
 // A block as the inside of a C block, whose "{" has been emitted.
@@ -109,7 +115,9 @@ void StatementTranslator::gen_stmt() {
 
   // A dedent never gets here, because every kind of block takes it first.
   const int kind = static_cast<int>(tokens_.kind());
-  if (tokens_.at(Token::kIndent)) {
+  if (tokens_.at("{")) {
+    tokens_.error("语句块缺少块头：{ 要跟在 if、for、def 等块头之后，在它的行尾或下一行");
+  } else if (tokens_.at(Token::kIndent)) {
     std::string widths;
     for (const Lexer::Level& level : tokens_.levels()) append(widths, level.width, '|');
     tokens_.error("意外的缩进开始 pos=", tokens_.position(), " tok=[", tokens_.text(),

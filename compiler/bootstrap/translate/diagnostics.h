@@ -30,7 +30,7 @@ class Diagnostics {
 
   template <typename... Pieces>
   void error(int line, const Pieces&... pieces) {
-    environment_.report(message_at(gname_, line, pieces...));
+    environment_.report(escape_controls(message_at(gname_, line, pieces...)));
     gfail_ = true;
   }
 

@@ -11,12 +11,24 @@ namespace orvik::bootstrap {
 void StatementTranslator::gen_match() {
   Lexer::Levels outside = tokens_.levels();
   const size_t sw_ind = tokens_.top_ind();
+  const int header = tokens_.line();
   tokens_.scan();
   const std::string value = parse_expr();
   const std::string subject = concat("_m", ++context_.gtmp);
-  const bool in_braces = tokens_.accept("{");
+  bool in_braces = tokens_.accept("{");
+  // Braces on the line below, deeper than the keyword.
+  if (!in_braces && tokens_.at(Token::kIndent)) {
+    tokens_.enter_indented_block();
+    in_braces = tokens_.accept("{");
+  }
   out("Val ", subject, " = ", value, ";\nint ", subject, "_done = 0;\n");
-  gen_arms(subject, sw_ind);
+  const bool has_arms = gen_arms(subject, sw_ind);
+  // Braces may hold no arm, as an empty block.
+  const bool empty_braces =
+      (in_braces && tokens_.at("}")) || context_.source.empty_blocks.contains(header);
+  if (!has_arms && !empty_braces && !tokens_.failed()) {
+    tokens_.error_at(header, kNoBlock);
+  }
 
   // A dedent to below the keyword's line belongs to the enclosing block.
   while (tokens_.at(Token::kDedent) && tokens_.top_ind() >= sw_ind) tokens_.scan();
@@ -29,21 +41,25 @@ void StatementTranslator::gen_match() {
 }
 
 // arms = {"case" label [":"] block} [("default" | "else") [":"] block]
-void StatementTranslator::gen_arms(const std::string& subject, size_t sw_ind) {
+bool StatementTranslator::gen_arms(const std::string& subject, size_t sw_ind) {
+  bool has_arms = false;
   while (!tokens_.exhausted()) {
     tokens_.enter_indented_block();
     while (tokens_.at(Token::kDedent) && tokens_.top_ind() > sw_ind) tokens_.scan();
     if (tokens_.accept("case")) {
       gen_case(subject);
+      has_arms = true;
       continue;
     }
     if (tokens_.accept("default") || tokens_.accept("else")) {
       tokens_.accept(":");
       out("if (", subject, "_done == 0) {\n");
       gen_c_block();
+      has_arms = true;
     }
-    return;
+    break;
   }
+  return has_arms;
 }
 
 // label = enum-type "." member | "_" | name | expression that does not begin with a word

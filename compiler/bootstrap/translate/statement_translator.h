@@ -23,6 +23,11 @@
 
 namespace orvik::bootstrap {
 
+// For a header that nothing follows. Taking it for an empty block would run the next line once,
+// after the loop or always.
+inline constexpr std::string_view kNoBlock =
+    "缺少语句块：写在同一行、缩进的下一行，或用 { } 表示空块";
+
 class StatementTranslator {
  public:
   StatementTranslator(Context& context, Body& body)
@@ -51,6 +56,7 @@ class StatementTranslator {
   // blocks.cpp
   void gen_block();
   void gen_missing_block();
+  bool at_brace_block() const;
   void gen_c_block(Body::Block kind = Body::kPlainBlock);
   void gen_rest_of_c_block();
   void gen_brace_block();
@@ -96,7 +102,7 @@ class StatementTranslator {
 
   // match.cpp
   void gen_match();
-  void gen_arms(const std::string& subject, size_t sw_ind);
+  bool gen_arms(const std::string& subject, size_t sw_ind);
   void gen_case(const std::string& subject);
 
   // types.cpp

@@ -11,8 +11,13 @@ Tokens::Nested::Nested(Tokens& tokens) : tokens_(tokens) {
   throw Diagnostics::Abandoned();
 }
 
+// Once an operator is missing, the calls or brackets around the place miss it too: each of them
+// would report it again, once for every token that it then takes for its next argument.
 void Tokens::expect_op(std::string_view op) {
-  if (!at(op)) error("期望 ", op, " 实际 ", text());
+  if (!at(op) && !(failed() && op == missing_op_)) {
+    error("期望 ", op, " 实际 ", text());
+    missing_op_ = op;
+  }
   scan();
 }
 

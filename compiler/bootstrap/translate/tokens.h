@@ -34,6 +34,10 @@ class Tokens : public Lexer {
   void error_before(const Pieces&... pieces) {
     diagnostics_.error(previous_line(), pieces...);
   }
+  template <typename... Pieces>
+  void error_at(int line, const Pieces&... pieces) {
+    diagnostics_.error(line, pieces...);
+  }
   bool failed() const { return diagnostics_.failed(); }
   // Whether a loop over statements or members must stop, whatever block it is in.
   bool exhausted() const { return failed() || at(Token::kEnd); }
@@ -59,6 +63,7 @@ class Tokens : public Lexer {
 
   Diagnostics& diagnostics_;
   int nesting_ = 0;
+  std::string_view missing_op_;  // The operator of the last "expected" error.
 };
 
 }  // namespace orvik::bootstrap

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "support/concat.h"
 #include "tests/compiler/bootstrap/fixture.h"
 
@@ -11,10 +13,14 @@ using testing::EndsWith;
 using namespace std::string_view_literals;
 
 constexpr std::string_view kNoBlock = "缺少语句块：写在同一行、缩进的下一行，或用 { } 表示空块";
+constexpr std::string_view kBlockWithoutAHeader =
+    "语句块缺少块头：{ 要跟在 if、for、def 等块头之后，在它的行尾或下一行";
 constexpr std::string_view kBodyLeftOfHeader = "语句块在块头左边：大括号里的行至少要与块头对齐";
 
-std::vector<std::string> errors_of(std::string_view script) {
+std::vector<std::string> errors_of(std::string_view script,
+                                   std::map<std::string, std::string> files = {}) {
   FakeEnvironment environment;
+  environment.files = std::move(files);
   EXPECT_FALSE(environment.compile(script)) << script;
   return environment.lines;
 }
@@ -77,6 +83,38 @@ constexpr Case kErrors[] = {
     {"ffi_call(l, 'f', [], [], 'f64[]')", "1 行: ffi_call 未知的返回类型： f64[]"},
     {"ffi_call(l, 'f', [1, 2], ['i32'])", "1 行: ffi_call 的参数与 argtypes 个数不一致"},
     {"ffi_call(l, 'f', [], [], 'i32', 0)", "1 行: ffi_call 最多接受 5 个参数"},
+
+    // A byte of the script that would move the cursor or end the line is shown as an escape.
+    {"print(1)\x01", "1 行: 无法识别的语句 [ \\x01 ] type= 4  pos= 9"},
+    {"print(1)\x7f", "1 行: 无法识别的语句 [ \\x7F ] type= 4  pos= 9"},
+    {"print(1)\x1b[2J", "1 行: 无法识别的语句 [ \\x1B ] type= 4  pos= 9"},
+    {"a = 1 '\t\r\n\x02'", "2 行: 无法识别的语句 [ '\\t\\r\\n\\x02' ] type= 3  pos= 12"},
+};
+
+// A "{" that follows no header would join the block before it.
+constexpr Case kBlocksWithoutAHeader[] = {
+    {"if 0 {\n    print(1)\n}\n{\n    print(2)\n}\nprint('ran')", "4 行: "},
+    {"def f() {\n    return 1\n}\n{\n    print(2)\n}", "4 行: "},
+    {"if a {\r\n\tb\r\n} {\r\n\tc\r\n}", "3 行: "},
+    {"while a {\n\tb\n}\n\t# c\n\t{\n\t}", "5 行: "},
+    {"{\nprint(1)\n}\n{\nprint(2)\n}", "4 行: "},
+    {"for i in a {\n    if i {\n    }\n    {\n    }\n}", "4 行: "},
+    {"print(1)\n{ print(2) }", "2 行: "},
+};
+
+// The import lines that bind nothing that could be named, by their line once the module is in
+// front.
+constexpr Case kBadImports[] = {
+    {"import m as x y", "1 行: import 绑定的名称应为标识符： x y"},
+    {"import m\nimport m as", "3 行: import 的 as 后缺少别名"},
+    {"import m as  # a comment", "1 行: import 的 as 后缺少别名"},
+    {"import m  # a comment", "1 行: import 绑定的名称应为标识符： m  # a comment"},
+    {"import lib.m-2", "1 行: import 绑定的名称应为标识符： m-2"},
+    {"if a\n  from m import a b", "2 行: from 绑定的名称应为标识符： a b"},
+    {"from m import a, b as 1", "1 行: from 绑定的名称应为标识符： b as 1"},
+    {"from m import", "1 行: from 的 import 后缺少名称"},
+    {"from m import ,", "1 行: from 的 import 后缺少名称"},
+    {"import m\nimport n", "3 行: import 绑定的名称应为标识符： x y"},
 };
 
 // A header with nothing after it would otherwise run the next line once, or always.
@@ -86,6 +124,9 @@ constexpr Case kHeadersWithoutABody[] = {
     {"def f()\n  while a\nb", "2 行: "},
     {"match a\n  case 1\n  case 2\n    b", "2 行: "},
     {"try\nb", "1 行: "},
+    {"var x = 3\nmatch x\nprint('after')", "2 行: "},
+    {"def f(x)\n  switch x\n    # none\n    print(x)", "2 行: "},
+    {"match x {\nprint(1)\n}", "1 行: "},
     {"if a", "1 行: "},
     // A "}" that closes a block first leaves a "{" below it with no header.
     {"if 1 {\n    while false\n}\n{\n}\nprint('ran')", "2 行: "},
@@ -114,6 +155,16 @@ TEST(CompileErrors, AreFollowedByTheFailureLine) {
   for (const auto& [script, line] : kBodiesLeftOfTheirHeader) {
     expect_error(script, concat(line, kBodyLeftOfHeader));
   }
+  for (const auto& [script, line] : kBlocksWithoutAHeader) {
+    expect_error(script, concat(line, kBlockWithoutAHeader));
+  }
+  for (const auto& [script, error] : kBadImports) {
+    EXPECT_THAT(errors_of(script, {{"m.orvik", "var a\n"},
+                                   {"n.orvik", "var b\nimport m as x y\n"},
+                                   {"lib/m-2.orvik", "var a\n"}}),
+                ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
+        << script;
+  }
   expect_error("a = 1\nb = '\0'\nc"sv, "2 行: 源码含有零字节");
 }
 
@@ -122,6 +173,18 @@ TEST(CompileErrors, DoNotInterruptTheirStatement) {
       errors_of("set a[1 2 3 4\nset b"),
       ElementsAre("a.orvik : 第 1 行: 期望  ]  实际  2", "a.orvik : 第 1 行: 期望  =  实际  3",
                   "a.orvik : 第 2 行: 编译失败，不生成产物"));
+}
+
+// Each call that the missing ")" leaves open would report it again, at each of its arguments.
+TEST(CompileErrors, OfOneMissingOperatorAreOne) {
+  for (const int times : {1, 2000}) {
+    const std::string script = concat("print(strfind(\"a,b", repeated("nd(\"a,b", times), "\n");
+    EXPECT_THAT(errors_of(script), ElementsAre("a.orvik : 第 1 行: 期望  )  实际  a",
+                                               "a.orvik : 第 2 行: 编译失败，不生成产物"));
+  }
+  EXPECT_THAT(errors_of(concat(repeated("f(", 150), "1 2")),
+              ElementsAre("a.orvik : 第 1 行: 期望  )  实际  2",
+                          "a.orvik : 第 1 行: 编译失败，不生成产物"));
 }
 
 TEST(CompileErrors, InAMethodHeadEndTheClassWhereTheyStand) {

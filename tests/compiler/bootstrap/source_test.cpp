@@ -21,7 +21,7 @@ TEST(Braces, BecomeIndentationLineForLine) {
       {"match a {\nif b {\nc\n}\n}", "match a {\nif b\n    c\n\n}\n"},
       {"if a {\nb = {\n1: 2}\n}\nc", "if a\n    b = {\n    1: 2}\n\nc\n"},
       {"if a {\nb = {\n}}\nc", "if a\n    b = {\n}\nc\n"},
-      {"if a {\n  # b\n} else {\n}\n{\n}", "if a {}\n      # b\nelse {}\n\n\n\n"},
+      {"if a {\n  # b\n} else {\n}\n{\n}", "if a {}\n      # b\nelse {}\n\n{\n}\n"},
       {"if a {\n# {\nb = '\n} {\n'\n}", "if a\n    # {\n    b = '\n} {\n'\n\n"},
   };
   for (const auto& [text, indented] : cases) EXPECT_EQ(mi_brace_to_indent(text), indented) << text;
@@ -57,18 +57,25 @@ TEST_F(Imports, WriteTheTableOfAModuleImportedAgainOnce) {
                    repeated("var m = orvikc_module_1()\n", 399)));
   EXPECT_EQ(expansion.module_values, NameSet{"orvikc_module_1"});
 
-  // Only a name takes the call. The line still binds it, and keeps its place.
+  // Only a name takes the call. A line that binds no name stays, to be refused.
   const std::string p = "orvikc_module(\"p\", {\"x\": mi_p_x})";
-  EXPECT_EQ(
-      expand("import p as 2\n\timport p as b\nfrom p import x\nimport p as c\nimport p as 3"),
-      concat("var mi_p_x\nvar 2 = ", p, "\nvar b = orvikc_module_1() def orvikc_module_1() return ",
-             p, "\nvar x = mi_p_x\nvar c = orvikc_module_1()\n", "var 3 = ", p,
-             "\n\tvar mi_import_dummy = 0\n"));
+  EXPECT_EQ(expand("import p as 2\n\timport p as b\nfrom p import x\nimport p as c\nimport p as 3"),
+            concat("var mi_p_x\nvar b = orvikc_module_1() def orvikc_module_1() return ", p,
+                   "\nvar x = mi_p_x\nvar c = orvikc_module_1()\nimport p as 2\n",
+                   "\tvar mi_import_dummy = 0\nimport p as 3"));
 
   // A script that defines the function a table is given to calls it at each import, as written.
   EXPECT_EQ(expand("def orvikc_module(n, t)\n    return t\nimport p\nimport p as b"),
             concat("var mi_p_x\nvar p = ", p, "\nvar b = ", p,
                    "\ndef orvikc_module(n, t)\n    return t\n"));
+  // So does a module that keeps the name, which it does when it exports others.
+  environment_.files["q.orvik"] = "export y\ndef orvikc_module(n, t)\n    return t\n";
+  EXPECT_EQ(expand("import p\nimport q\nimport p as b"),
+            concat("var mi_p_x\nvar p = ", p, "\ndef orvikc_module(n, t)\n    return t\n",
+                   "var q = orvikc_module(\"q\", {\"y\": mi_q_y})\nvar b = ", p, "\n"));
+  environment_.files["q.orvik"] = "def orvikc_module(n, t)\n    return t\n";
+  EXPECT_THAT(expand("import p\nimport q\nimport p as b"),
+              testing::HasSubstr("var b = orvikc_module_1()"));
 }
 
 // What the script, its modules or their imports bind can never stand for a module's value.
@@ -92,6 +99,26 @@ TEST_F(Imports, NameTheFunctionsOfModuleValuesAsNoWordBegins) {
   EXPECT_EQ(expansion.module_values, (NameSet{"orvikc_module____1", "orvikc_module____2"}));
 }
 
+// Its names are those that its top level declares once its braces are read, as in a script.
+TEST_F(Imports, ReadTheTopLevelOfAModuleInBraces) {
+  environment_.files = {{"m.orvik", "def f() {\nvar local = 1\nreturn local\n}\nvar v = {\n}\n"}};
+  EXPECT_EQ(expand("import m"),
+            "def mi_m_f() {\nvar local = 1\nreturn local\n}\nvar mi_m_v = {\n}\n"
+            "var m = orvikc_module(\"m\", {\"f\": mi_m_f, \"v\": mi_m_v})\n");
+}
+
+// a.b, a/b and a\b name one file. The name goes into a string, whose escapes are those of C.
+TEST_F(Imports, TakeEverySpellingOfAPathForOneModule) {
+  environment_.files = {{"p/m.orvik", "var x\n"}};
+  EXPECT_EQ(expand("import p\\m\nfrom p/m import x\nimport p.m as n"),
+            "var mi_p_m_x\nvar m = orvikc_module_1() def orvikc_module_1() return "
+            "orvikc_module(\"p\\\\m\", {\"x\": mi_p_m_x})\nvar x = mi_p_m_x\nvar n = "
+            "orvikc_module_1()\n");
+  EXPECT_EQ(expand("import p\\m as \"q\"\nimport p\\m"),
+            "var mi_p_m_x\nvar m = orvikc_module(\"p\\\\m\", {\"x\": mi_p_m_x})\n"
+            "import p\\m as \"q\"\n");
+}
+
 TEST_F(Imports, ReachOneLevel) {
   environment_.files = {
       {"模块.orvik", "export a ,, b\nvar a = b + c\n  import n\nfrom n import x\nimport gone\n"},
@@ -102,6 +129,13 @@ TEST_F(Imports, ReachOneLevel) {
             "var mi____a = mi____b + c\n"
             "var a = mi____a\n");
   EXPECT_THAT(environment_.lines, ElementsAre());
+}
+
+// Where no path follows them, the words are variables.
+TEST_F(Imports, FindNoFaultInAVariable) {
+  const Expansion expansion = mi_expand_imports("import = 1\nfrom = import", {}, environment_);
+  EXPECT_EQ(expansion.text, "import = 1\nfrom = import");
+  EXPECT_THAT(expansion.faults, ElementsAre());
 }
 
 TEST_F(Imports, LeaveTheLineOfAMissingModule) {
