@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "compiler/native/common/text.h"
+#include "support/quoting.h"
 
 namespace orvik::native {
 
@@ -42,25 +43,7 @@ class CompileError : public std::runtime_error {
   // \n, \r and \t, or \x and two upper-case hex digits. Bytes from 0x80 up are left as they are.
   std::string report() const {
     if (*what() == '\0') return "";
-    std::string line = "error: ";
-    for (const char c : std::string_view(what())) {
-      const auto byte = static_cast<unsigned char>(c);
-      switch (c) {
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        case '\t': line += "\\t"; break;
-        default:
-          if (byte < 0x20 || byte == 0x7F) {
-            constexpr std::string_view kHex = "0123456789ABCDEF";
-            line += "\\x";
-            line += kHex[byte >> 4];
-            line += kHex[byte & 15];
-          } else {
-            line += c;
-          }
-      }
-    }
-    return line + "\n";
+    return concat("error: ", escape_controls(what()), "\n");
   }
 
  private:
