@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <utility>
 
 namespace orvik::native {
@@ -146,17 +145,19 @@ class UnsetThroughCalls::Group {
         order_(order),
         unset_(order.functions.size(), 0),
         pending_(order.functions.size(), 0),
-        reads_(order.functions.size(), 0) {}
+        reads_(order.functions.size(), 0),
+        queued_(order.functions.size() / 64 + 1, 0) {}
 
   // Of `wanted`, the globals of the group that the top level may pass on unset and that `reads`
   // name, those that some reader may find unset. A found global is followed no further, and the
   // search ends when none is left to follow.
   //
-  // The heap holds the functions outside the component being solved that have gained bits not
-  // yet passed on, each once, and gives them callers first. So a function outside a cycle is
-  // taken once, after all its callers; its word is whole by then. A component of a cycle is
-  // solved when its first function comes off the heap: its work list takes a function each time
-  // it gains a bit from inside, at most 64 times.
+  // The queue holds the functions outside the component being solved that have gained bits not
+  // yet passed on, a bit each by place, and gives them callers first. As callees lie after their
+  // callers, it never gains a place before the one last taken, so one scan of its words serves
+  // the whole group. A function outside a cycle is taken once, after all its callers, when its
+  // word is whole. A component of a cycle is solved when its first function comes off the queue:
+  // its work list takes a function each time it gains a bit from inside, at most 64 times.
   uint64_t search(uint32_t group, uint64_t wanted,
                   std::span<const std::pair<uint32_t, uint32_t>> reads) {
     group_ = group, wanted_ = wanted, found_ = 0;
@@ -164,34 +165,51 @@ class UnsetThroughCalls::Group {
       if (const uint32_t at = order_.position[function]; at != kNone) reads_[at] |= bit_of(shared);
     }
     pass_on(order_.position[search_.main_], wanted);
-    while (!heap_.empty() && wanted_ != 0) {
-      const uint32_t at = pop();
+    while (queued_count_ > 0 && wanted_ != 0) {
+      const uint32_t at = take_next();
       if (order_.in_cycle[at]) {
         solve_component(at);
       } else {
         pass_on(at, std::exchange(pending_[at], 0));
       }
     }
-    for (const uint32_t at : touched_) unset_[at] = pending_[at] = 0;
+    for (const uint32_t at : touched_) unset_[at] = pending_[at] = queued_[at / 64] = 0;
     for (const auto& [shared, function] : reads) {
       if (const uint32_t at = order_.position[function]; at != kNone) reads_[at] = 0;
     }
-    touched_.clear(), heap_.clear();
+    touched_.clear(), next_ = 0, queued_count_ = 0;
     return found_;
   }
 
  private:
-  uint32_t pop() {
-    std::ranges::pop_heap(heap_, std::greater{});
-    const uint32_t at = heap_.back();
-    heap_.pop_back();
+  void queue(uint32_t at) {
+    queued_[at / 64] |= bit_of(at);
+    ++queued_count_;
+  }
+  // The first place queued from `next_` on; there is one.
+  uint32_t take_next() {
+    size_t word = next_ / 64;
+    for (uint64_t bits = queued_[word] & ~(bit_of(next_) - 1); bits == 0; bits = queued_[word]) {
+      ++word;
+    }
+    const auto at = static_cast<uint32_t>(word * 64 + std::countr_zero(queued_[word]));
+    queued_[word] &= ~bit_of(at);
+    --queued_count_;
+    next_ = at + 1;
     return at;
   }
 
   void solve_component(uint32_t first) {
     component_end_ = order_.component_end[first];
     work_.push_back(first);
-    while (!heap_.empty() && heap_.front() < component_end_) work_.push_back(pop());
+    for (uint32_t at = first + 1; at < component_end_; ++at) {
+      if (queued_[at / 64] & bit_of(at)) {
+        queued_[at / 64] &= ~bit_of(at);
+        --queued_count_;
+        work_.push_back(at);
+      }
+    }
+    next_ = component_end_;
     while (!work_.empty() && wanted_ != 0) {
       const uint32_t at = work_.back();
       work_.pop_back();
@@ -222,7 +240,7 @@ class UnsetThroughCalls::Group {
     }
   }
 
-  // A function of the component being solved goes on its work list, any other on the heap;
+  // A function of the component being solved goes on its work list, any other on the queue;
   // callees lie after their callers, so only those of the component lie before its end.
   void give(uint32_t at, uint64_t added) {
     if (added == 0) return;
@@ -235,8 +253,7 @@ class UnsetThroughCalls::Group {
       if (at < component_end_) {
         work_.push_back(at);
       } else {
-        heap_.push_back(at);
-        std::ranges::push_heap(heap_, std::greater{});
+        queue(at);
       }
     }
     pending_[at] |= added;
@@ -244,12 +261,13 @@ class UnsetThroughCalls::Group {
 
   const UnsetThroughCalls& search_;
   const CallOrder& order_;
-  uint32_t group_ = 0, component_end_ = 0;
+  uint32_t group_ = 0, component_end_ = 0, next_ = 0;
   uint64_t wanted_ = 0, found_ = 0;
   // By place: those that may be unset where the function starts, those of them not yet passed
   // on, and those that it reads.
-  std::vector<uint64_t> unset_, pending_, reads_;
-  std::vector<uint32_t> touched_, heap_, work_;
+  std::vector<uint64_t> unset_, pending_, reads_, queued_;
+  size_t queued_count_ = 0;
+  std::vector<uint32_t> touched_, work_;
 };
 
 // The globals go in groups of 64, a bit each, so that globals that share a path of calls share its

@@ -11,7 +11,8 @@
 // a cycle of calls has its whole word once its callers are done and passes it on once. Inside a
 // cycle a function passes on again each time its word gains a bit, 64 times at most. So each group
 // of 64 globals that a function other than the top level may read unset costs the calls and the
-// steps of the functions it reaches (64 times over inside cycles), and a heap of those functions.
+// steps of the functions it reaches (64 times over inside cycles), and a word for every 64 of
+// those.
 #pragma once
 
 #include <cstdint>
