@@ -119,7 +119,8 @@ UnsetThroughCalls::CallOrder UnsetThroughCalls::order_calls() const {
 }
 
 // Where the certainty of a global changes, so does the word that the calls from there on pass on.
-// Those from the change at `from` on, to the next change, are the calls that see `certain`.
+// Those from the change at `from` on, to the next change, are the calls that see `certain`. Each
+// change of the group is looked at once, whatever the number of calls.
 uint64_t UnsetThroughCalls::unset_at_some_call_of_main(uint32_t group) const {
   const size_t calls = callees_of(main_).size();
   uint64_t certain = 0, unset = 0;
@@ -186,7 +187,8 @@ class UnsetThroughCalls::Group {
     queued_[at / 64] |= bit_of(at);
     ++queued_count_;
   }
-  // The first place queued from `next_` on; there is one.
+  // The first place queued from `next_` on; there is one. The words it passes over are passed
+  // over for the rest of the group.
   uint32_t take_next() {
     size_t word = next_ / 64;
     for (uint64_t bits = queued_[word] & ~(bit_of(next_) - 1); bits == 0; bits = queued_[word]) {
@@ -199,6 +201,7 @@ class UnsetThroughCalls::Group {
     return at;
   }
 
+  // Its places are looked at once, to move those queued to the work list.
   void solve_component(uint32_t first) {
     component_end_ = order_.component_end[first];
     work_.push_back(first);
@@ -220,7 +223,7 @@ class UnsetThroughCalls::Group {
   }
 
   // Passes the globals of `unset` that are not certain at each call of the function on to its
-  // callee. Its changes of the group are in the order of the calls.
+  // callee. Its changes of the group are in the order of the calls, so one walk of both serves.
   void pass_on(uint32_t at, uint64_t unset) {
     if ((unset & wanted_) == 0) return;
     const uint32_t function = order_.functions[at];
@@ -272,7 +275,8 @@ class UnsetThroughCalls::Group {
 
 // The globals go in groups of 64, a bit each, so that globals that share a path of calls share its
 // cost. A group is searched only where some function other than the top level reads one of its
-// globals and the top level may pass that global on unset.
+// globals and the top level may pass that global on unset. The reads are sorted once and each is
+// looked at in its group alone.
 std::vector<uint32_t> UnsetThroughCalls::find_unset() const {
   std::vector<std::pair<uint32_t, uint32_t>> readers = reads_;
   std::ranges::sort(readers);

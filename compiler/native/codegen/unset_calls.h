@@ -12,7 +12,8 @@
 // cycle a function passes on again each time its word gains a bit, 64 times at most. So each group
 // of 64 globals that a function other than the top level may read unset costs the calls and the
 // steps of the functions it reaches (64 times over inside cycles), and a word for every 64 of
-// those.
+// those; before the groups, finding the components costs the calls once, and each function's steps
+// are sorted once, by group and call.
 #pragma once
 
 #include <cstdint>
