@@ -227,7 +227,7 @@ def crossing_jumps(plain, blocks=6_400):
 
     body = (
         f"    asm\n        l{i}:\n        jne l{target(i)}\n"
-        f"    var s{i} = \"{i}\"\n    print(s{i - 1 if i else blocks - 1})\n"
+        f"    var s{i} = \"{i}\"\n    print({f's{i - 1}' if i else 0})\n"
         for i in range(blocks)
     )
     return "def f(a)\n" + "".join(body) + "f(1)\n"
