@@ -115,6 +115,14 @@ UnsetThroughCalls::CallOrder UnsetThroughCalls::order_calls() const {
     order.component_end.resize(order.functions.size(), start + (end - first));
     order.in_cycle.resize(order.functions.size(), in_cycle);
   }
+  for (const uint32_t function : order.functions) {
+    order.first_callee.push_back(order.callees.size());
+    for (const uint32_t callee : callees_of(function)) {
+      order.callees.push_back(callee == main_ ? kNone : order.position[callee]);
+    }
+    order.changes.push_back(change_ranges_[function]);
+  }
+  order.first_callee.push_back(order.callees.size());
   return order;
 }
 
@@ -147,7 +155,9 @@ class UnsetThroughCalls::Group {
         unset_(order.functions.size(), 0),
         pending_(order.functions.size(), 0),
         reads_(order.functions.size(), 0),
-        queued_(order.functions.size() / 64 + 1, 0) {}
+        queued_(order.functions.size() / 64 + 1, 0) {
+    for (const auto& [first, end] : order.changes) next_change_.push_back(first);
+  }
 
   // Of `wanted`, the globals of the group that the top level may pass on unset and that `reads`
   // name, those that some reader may find unset. A found global is followed no further, and the
@@ -226,21 +236,31 @@ class UnsetThroughCalls::Group {
   // callee. Its changes of the group are in the order of the calls, so one walk of both serves.
   void pass_on(uint32_t at, uint64_t unset) {
     if ((unset & wanted_) == 0) return;
-    const uint32_t function = order_.functions[at];
-    const std::span<const CertainFrom> changes = search_.changes_in_group(function, group_);
+    const std::span<const CertainFrom> changes = changes_in_group(at);
     auto change = changes.begin();
     uint64_t certain = 0;
     uint32_t number = 0;
-    for (const uint32_t callee : search_.callees_of(function)) {
+    const size_t first = order_.first_callee[at], end = order_.first_callee[at + 1];
+    for (const uint32_t to : std::span(order_.callees).subspan(first, end - first)) {
       for (; change != changes.end() && change->call <= number; ++change) {
         const uint64_t bit = bit_of(change->shared);
         certain = change->certain ? certain | bit : certain & ~bit;
       }
       ++number;
-      if (callee == search_.main_) continue;
-      const uint32_t to = order_.position[callee];
-      give(to, unset & wanted_ & ~certain & ~unset_[to]);
+      if (to != kNone) give(to, unset & wanted_ & ~certain & ~unset_[to]);
     }
+  }
+
+  // The changes of the group in the function at `at`. The groups come in order, so each change
+  // of an earlier group is passed over once in all.
+  std::span<const CertainFrom> changes_in_group(uint32_t at) {
+    const std::vector<CertainFrom>& all = search_.changes_;
+    const size_t end = order_.changes[at].second;
+    size_t& first = next_change_[at];
+    while (first < end && all[first].group() < group_) ++first;
+    size_t last = first;
+    while (last < end && all[last].group() == group_) ++last;
+    return std::span(all).subspan(first, last - first);
   }
 
   // A function of the component being solved goes on its work list, any other on the queue;
@@ -270,6 +290,7 @@ class UnsetThroughCalls::Group {
   // on, and those that it reads.
   std::vector<uint64_t> unset_, pending_, reads_, queued_;
   size_t queued_count_ = 0;
+  std::vector<size_t> next_change_;  // By place: its first change of this group or a later one.
   std::vector<uint32_t> touched_, work_;
 };
 

@@ -52,12 +52,16 @@ class UnsetThroughCalls {
     bool certain;
     uint32_t group() const { return shared / kGroupSize; }
   };
-  // The functions that the top level reaches, callers first, those of a component together.
+  // The functions that the top level reaches, callers first, those of a component together, and
+  // by place what the search of a group reads of each, so that it reads them in order.
   struct CallOrder {
     std::vector<uint32_t> functions;
-    std::vector<uint32_t> position;       // By function: where it stands, or kNone.
-    std::vector<uint32_t> component_end;  // By position: the first past its component.
-    std::vector<bool> in_cycle;           // By position.
+    std::vector<uint32_t> position;       // By function: its place, or kNone.
+    std::vector<uint32_t> component_end;  // By place: the first place past its component.
+    std::vector<bool> in_cycle;           // By place.
+    std::vector<uint32_t> callees;        // Their places, or kNone for the top level.
+    std::vector<size_t> first_callee;     // By place, into `callees`, and one past the last.
+    std::vector<std::pair<size_t, size_t>> changes;  // By place, into `changes_`.
   };
   class Group;
 
