@@ -201,10 +201,9 @@ class UnsetThroughCalls::Group {
   // over for the rest of the group.
   uint32_t take_next() {
     size_t word = next_ / 64;
-    for (uint64_t bits = queued_[word] & ~(bit_of(next_) - 1); bits == 0; bits = queued_[word]) {
-      ++word;
-    }
-    const auto at = static_cast<uint32_t>(word * 64 + std::countr_zero(queued_[word]));
+    uint64_t bits = queued_[word] & ~(bit_of(next_) - 1);
+    while (bits == 0) bits = queued_[++word];
+    const auto at = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
     queued_[word] &= ~bit_of(at);
     --queued_count_;
     next_ = at + 1;
