@@ -204,6 +204,117 @@ def assembly_loops(plain, count=2_000):
     )
 
 
+def handlers_down_a_chain(plain, handlers=6_000, width=9_600):
+    """Each handler reads a global of its own and calls the head of one long chain; the top level
+    stores each global just before it calls its handler, so the chain is reached by a different
+    word of globals from each handler. The twin stores them all before the first call."""
+    stores = [f"var g{k} = {k}\n" for k in range(handlers)]
+    calls = [f"print(h{k}(1))\n" for k in range(handlers)]
+    top = stores + calls if plain else [line for pair in zip(stores, calls) for line in pair]
+    return (
+        "".join(f"def w{i}(a)\n    return w{i + 1}(a)\n" for i in range(width - 1))
+        + f"def w{width - 1}(a)\n    return a\n"
+        + "".join(f"def h{k}(a)\n    var s = g{k}\n    return s + w0(a)\n" for k in range(handlers))
+        + "".join(top)
+    )
+
+
+def crossing_jumps(plain, blocks=6_400):
+    """One function of asm blocks, each a label and a jump to a label far off, and a string that
+    the next block reads. The twin jumps to the next label."""
+    def target(i):
+        return (i + 1) % blocks if plain else (13 * i + 5) % blocks
+
+    body = (
+        f"    asm\n        l{i}:\n        jne l{target(i)}\n"
+        f"    var s{i} = \"{i}\"\n    print({f's{i - 1}' if i else 0})\n"
+        for i in range(blocks)
+    )
+    return "def f(a)\n" + "".join(body) + "f(1)\n"
+
+
+def small_functions(plain, count=6_250):
+    """Functions with little to search: r is stored in both arms of an if, or before it."""
+    first = "var r = a" if plain else "var s = a"
+    arms = ("r = 1", "r = 2") if plain else ("var r = 1", "var r = 2")
+    function = (
+        "def f{k}(a)\n    " + first + "\n    if a > {k}\n        " + arms[0]
+        + "\n    else\n        " + arms[1] + "\n    return r\n"
+    )
+    return "".join(function.format(k=k) for k in range(count)) + "".join(
+        f"print(f{k}({k}))\n" for k in range(count)
+    )
+
+
+def late_reader(globals_count):
+    """A function that reads every global, called once all are stored: the globals are followed
+    through every call before it and found nowhere."""
+    reads = "".join(f"    s = s + g{k}\n" for k in range(globals_count))
+    stores = [f"var g{k} = {k}\n" for k in range(globals_count)]
+    return f"def z(a)\n    var s = a\n{reads}    return s\n", stores, "print(z(1))\n"
+
+
+def interleave(calls, stores, plain):
+    """The calls with the stores spread among them, or, in the twin, the stores first."""
+    if plain:
+        return "".join(stores + calls)
+    every = max(1, len(calls) // max(1, len(stores)))
+    lines = []
+    for i, call in enumerate(calls):
+        if i % every == 0 and stores:
+            lines.append(stores.pop())
+        lines.append(call)
+    return "".join(lines + stores)
+
+
+def callers_of_one_function(plain, callers=12_000, width=4_000, globals_count=64):
+    """Many callers of the head of a chain, each reached with one more global stored."""
+    reader, stores, last = late_reader(globals_count)
+    return (
+        reader
+        + "".join(f"def w{i}(a)\n    return w{i + 1}(a)\n" for i in range(width - 1))
+        + f"def w{width - 1}(a)\n    return a\n"
+        + "".join(f"def c{k}(a)\n    return w0(a) + {k}\n" for k in range(callers))
+        + interleave([f"print(c{k}(1))\n" for k in range(callers)], stores, plain)
+        + last
+    )
+
+
+def component_of_many_callers(plain, size=6_000, callers=6_000, globals_count=64):
+    """A ring of functions that call each other, entered at many places from many callers."""
+    reader, stores, last = late_reader(globals_count)
+    ring = "".join(
+        f"def r{i}(a)\n    if a > 0\n        return r{(i + 1) % size}(a - 1)\n    return a\n"
+        for i in range(size)
+    )
+    entries = "".join(f"def e{k}(a)\n    return r{k * 7 % size}(a)\n" for k in range(callers))
+    calls = [f"print(e{k}(1))\n" for k in range(callers)]
+    return reader + ring + entries + interleave(calls, stores, plain) + last
+
+
+def cycles_of_calls(plain, pairs=6_000, globals_count=64):
+    """Pairs of functions that call each other, each pair calling the next."""
+    reader, stores, last = late_reader(globals_count)
+    pairs_text = "".join(
+        f"def p{i}(a)\n    if a > 0\n        return q{i}(a - 1)\n    return p{i + 1}(a)\n"
+        f"def q{i}(a)\n    return p{i}(a)\n"
+        for i in range(pairs)
+    )
+    calls = [f"print(p{k * 97 % pairs}(1))\n" for k in range(pairs // 4)]
+    return (
+        reader + pairs_text + f"def p{pairs}(a)\n    return a\n"
+        + interleave(calls, stores, plain) + last
+    )
+
+
+def groups_of(globals_count):
+    def generate(plain):
+        return callers_of_one_function(plain, 6_000, 8_000, globals_count)
+
+    generate.__doc__ = f"Callers of one chain, with {globals_count} globals."
+    return generate
+
+
 SEARCHES = {
     "a chain of calls": chain_of_calls,
     "a chain after ifs": chain_of_calls_after_ifs,
@@ -214,7 +325,17 @@ SEARCHES = {
     "breaks after stores": breaks,
     "nested loops": nested_loops,
     "asm jumps back": assembly_loops,
+    "handlers down a chain": handlers_down_a_chain,
+    "crossing asm jumps": crossing_jumps,
+    "small functions": small_functions,
+    "many callers of one": callers_of_one_function,
+    "a cycle, many entries": component_of_many_callers,
+    "cycles of calls": cycles_of_calls,
+    **{f"{count} globals, a chain": groups_of(count) for count in (63, 64, 65, 128)},
 }
+
+# Where each function has little to search, its search must cost little beside the rest.
+SMALL_FUNCTIONS = {small_functions}
 
 
 def search_rows():
@@ -225,7 +346,8 @@ def search_rows():
             costs.append(measure(WINE, TARNC, "--bench", 10, "shape.orvik", runs=3))
         lines = Path("shape.orvik").read_text().count("\n")
         cost, plain = costs
-        yield compare(f"{title}, {lines} lines: time over plain", cost, plain, at_most=3)
+        bound = 1.3 if generate in SMALL_FUNCTIONS else 3
+        yield compare(f"{title}, {lines} lines: time over plain", cost, plain, at_most=bound)
         ratio = cost.megabytes / plain.megabytes
         detail = f"{cost} / {plain}"
         yield Row(f"{title}, {lines} lines: memory over plain", ratio, at_most=2, detail=detail)

@@ -5,8 +5,15 @@
 //
 // Each function's scan reports what it reads so, whom it calls, and for each global that it names,
 // from which of its calls on the global is certain. A global that a function never names is never
-// certain there. The search then follows the calls from the top level, 64 globals at a time, so it
-// costs the calls and the functions once for each 64 globals.
+// certain there. The search is a flow over the graph of calls, 64 globals at a time, a bit each:
+// each function's word holds those that may be unset where it starts. It takes the functions that
+// the top level reaches in strongly connected components, callers first, so that a function outside
+// a cycle of calls has its whole word once its callers are done and passes it on once. Inside a
+// cycle a function passes on again each time its word gains a bit, 64 times at most. So each group
+// of 64 globals that a function other than the top level may read unset costs the calls and the
+// steps of the functions it reaches (64 times over inside cycles), and a word for every 64 of
+// those; before the groups, finding the components costs the calls once, and each function's steps
+// are sorted once, by group and call.
 #pragma once
 
 #include <cstdint>
@@ -33,44 +40,44 @@ class UnsetThroughCalls {
   void note_step(uint32_t shared, uint32_t call, bool certain);
   void end();
 
-  // The shared globals that may be read unset, each once.
+  // The shared globals that may be read unset, each once, in order.
   std::vector<uint32_t> find_unset() const;
 
  private:
-  struct Call {
-    uint32_t caller, callee, number;
-  };
-  struct Step {
-    uint32_t shared, call;
-    bool certain;
-  };
-
-  // What the search of one group of globals keeps: those still followed and those found; and by
-  // function, those that may be unset where it starts, those of them not yet passed on to its
-  // callees, and those that it reads.
-  struct Group {
-    uint32_t first = 0, last = 0;
-    uint64_t wanted = 0, found = 0;
-    std::vector<uint64_t> unset, pending, reads;
-    std::vector<uint32_t> touched, work;
-    std::vector<Step> steps;
-  };
   static constexpr uint32_t kGroupSize = 64;
 
-  std::span<const Step> steps_of(uint32_t function, uint32_t shared) const;
-  std::span<const Step> steps_between(uint32_t function, uint32_t first, uint32_t last) const;
-  bool is_unset_at_some_call_of_main(uint32_t shared) const;
-  void pass_on(uint32_t function, uint64_t unset, Group& group) const;
+  // From call number `call` of its function on, a global is certain or not.
+  struct CertainFrom {
+    uint32_t shared, call;
+    bool certain;
+    uint32_t group() const { return shared / kGroupSize; }
+  };
+  // The functions that the top level reaches, callers first, those of a component together, and
+  // by place what the search of a group reads of each, so that it reads them in order.
+  struct CallOrder {
+    std::vector<uint32_t> functions;
+    std::vector<uint32_t> position;       // By function: its place, or kNone.
+    std::vector<uint32_t> component_end;  // By place: the first place past its component.
+    std::vector<bool> in_cycle;           // By place.
+    std::vector<uint32_t> callees;        // Their places, or kNone for the top level.
+    std::vector<size_t> first_callee;     // By place, into `callees`, and one past the last.
+    std::vector<std::pair<size_t, size_t>> changes;  // By place, into `changes_`.
+  };
+  class Group;
+
+  std::span<const uint32_t> callees_of(uint32_t function) const;
+  std::span<const CertainFrom> changes_in_group(uint32_t function, uint32_t group) const;
+  CallOrder order_calls() const;
+  uint64_t unset_at_some_call_of_main(uint32_t group) const;
 
   uint32_t main_;
   size_t shared_count_;
   uint32_t function_ = 0;
-  std::vector<uint32_t> call_counts_;  // By function.
-  std::vector<size_t> first_calls_;    // By function: where its calls start in `calls_`.
-  std::vector<Call> calls_;
+  std::vector<std::pair<size_t, size_t>> call_ranges_;  // By function, into `callees_`.
+  std::vector<uint32_t> callees_;
   std::vector<std::pair<uint32_t, uint32_t>> reads_;  // Shared, function.
-  std::vector<Step> steps_;  // Those of one function together, by shared then call.
-  std::vector<std::pair<size_t, size_t>> step_ranges_;  // By function.
+  std::vector<CertainFrom> changes_;  // Those of one function together, by group then call.
+  std::vector<std::pair<size_t, size_t>> change_ranges_;  // By function.
 };
 
 }  // namespace orvik::native
