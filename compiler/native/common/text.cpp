@@ -79,6 +79,7 @@ size_t utf8_character_size(std::string_view text) {
 std::string join_split_characters(std::string_view text) {
   std::string joined;
   joined.reserve(text.size());
+  // Each pass takes at least one byte, and the inner loop at most the four of a character.
   while (!text.empty()) {
     // The first byte, and each byte after it that continues a character and follows a blank.
     std::string character(1, text[0]);

@@ -1,6 +1,7 @@
 #include "compiler/native/front/token_cursor.h"
 
 #include "compiler/native/common/error.h"
+#include "compiler/native/common/text.h"
 
 namespace orvik::native {
 
@@ -11,9 +12,10 @@ uint32_t TokenCursor::last_line() {
 }
 
 bool TokenCursor::continues_character() const {
-  const std::string_view character = list_.character_at(token_pos());
-  return !character.empty() && token_pos() > 0 &&
-         list_.character_at(token_pos() - 1).data() == character.data();
+  // A character's first byte never continues one, so only a lone continuing byte needs the search.
+  const std::string_view text = cur_text();
+  return text.size() == 1 && native::continues_character(text[0]) &&
+         !list_.character_at(token_pos()).empty();
 }
 
 void TokenCursor::expect(Word word) {
