@@ -158,7 +158,7 @@ class FunctionScan {
     spent_ = 0;
     budget_ = search_ == UnsetSearch::kByMerges
                   ? SIZE_MAX
-                  : static_cast<size_t>(block_count()) * words_for(bits_) / 2 + rows().size();
+                  : static_cast<size_t>(block_count()) * words_for(bits_) / 8 + rows().size();
     flow_.find_dominators();
     find_dropped();
     if (!place_merges() || !rename()) return false;
@@ -289,7 +289,8 @@ class FunctionScan {
   // A variable that some store precedes at each of its reads, in the read's block or in one that
   // dominates it, is certain there and needs no merges; so is a shared global that some store
   // precedes so at each call. Such are dropped. `unset_since` holds, of a variable that no store
-  // precedes at the point of the walk, the number of calls made when that began.
+  // precedes at the point of the walk, the number of calls made when that began. The walk of the
+  // dominator tree pushes each block once, and each store is logged once and undone once.
   void find_dropped() {
     dropped_.assign(bits_, false);
     std::vector<uint32_t> stores_above(bits_, 0), unset_since(bits_, 0), log;
@@ -334,7 +335,9 @@ class FunctionScan {
     }
   }
 
-  // A merge for each variable at each block of the iterated dominance frontier of its stores.
+  // A merge for each variable at each block of the iterated dominance frontier of its stores. A
+  // block goes on the work list of a variable once, when first listed, and each of its frontier is
+  // looked at then; both walks spend from the budget.
   bool place_merges() {
     const uint32_t count = block_count();
     std::vector<std::pair<uint32_t, uint32_t>> stores;  // Bit, block.
@@ -386,7 +389,8 @@ class FunctionScan {
     return true;
   }
 
-  // The blocks that a call of the top level may reach.
+  // The blocks that a call of the top level may reach. A block goes on the work list only when it
+  // is first marked, so once in all.
   void find_blocks_after_calls() {
     after_call_.assign(block_count(), false);
     std::vector<uint32_t> work;
@@ -405,7 +409,8 @@ class FunctionScan {
   }
 
   // Walks the dominator tree with the value of each variable, and notes what each read finds, what
-  // each shared global is at each call, and what flows into each merge.
+  // each shared global is at each call, and what flows into each merge. Each block is visited and
+  // left once, and each assignment undone once.
   bool rename() {
     start_values();
     start_walk();
@@ -605,6 +610,7 @@ class FunctionScan {
     }
     Grouped flows_to;
     flows_to.assign(count, edges);
+    // A merge goes on a work list only when its flag turns, so once for each list.
     const auto spread = [&](std::vector<uint32_t>& work, std::vector<bool>& flag, bool to) {
       while (!work.empty()) {
         const uint32_t merge = work.back();
@@ -657,31 +663,52 @@ class FunctionScan {
   }
 
   // The events of the blocks reached, by group: reads and stores in the group of their bit, and
-  // calls in each group that holds a shared global that is not dropped. Calls are numbered as
-  // they come in the order of the blocks.
+  // calls where the certainty of a shared global of the group may have changed since the last
+  // call: at the first call of a block, in each group that holds shared globals followed, and at
+  // a later one, in each group of whose shared globals the block stored one since. So there are
+  // at most as many as the events and the blocks times the groups. Calls are numbered as they
+  // come in the order of the blocks.
   void group_events() {
     pairs_.clear();
-    slot_words_.assign(words_for(bits_), 0);
+    const size_t words = words_for(bits_);
+    slot_words_.assign(words, 0);
+    slot_groups_.clear();
     for (const auto& [shared, bit] : slots_) {
       if (!dropped_[bit]) slot_words_[bit / kBitsPerWord] |= Word{1} << (bit % kBitsPerWord);
     }
+    for (uint32_t w = 0; w < words; ++w) {
+      if (slot_words_[w] != 0) slot_groups_.push_back(w);
+    }
     call_numbers_.assign(events_.size(), kNone);
+    is_stored_group_.assign(words, false);
     for (uint32_t b = 0; b < block_count(); ++b) {
       if (!flow_.is_reached(b)) continue;
+      bool first_call = true;
       for (uint32_t e = event_starts_[b]; e < event_starts_[b + 1]; ++e) {
         const Event& event = events_[e];
         if (event.touch != Touch::kCall) {
-          if (!dropped_[event.bit]) pairs_.emplace_back(event.bit / kBitsPerWord, e);
+          if (dropped_[event.bit]) continue;
+          const uint32_t w = event.bit / kBitsPerWord;
+          pairs_.emplace_back(w, e);
+          const bool is_slot = slot_words_[w] >> (event.bit % kBitsPerWord) & 1;
+          if (event.touch == Touch::kStore && is_slot && !is_stored_group_[w]) {
+            is_stored_group_[w] = true;
+            stored_groups_.push_back(w);
+          }
           continue;
         }
         call_numbers_[e] = static_cast<uint32_t>(calls_.size());
         calls_.push_back(event.callee());
-        for (uint32_t w = 0; w < slot_words_.size(); ++w) {
-          if (slot_words_[w] != 0) pairs_.emplace_back(w, e);
-        }
+        for (const uint32_t w : first_call ? slot_groups_ : stored_groups_)
+          pairs_.emplace_back(w, e);
+        for (const uint32_t w : stored_groups_) is_stored_group_[w] = false;
+        stored_groups_.clear();
+        first_call = false;
       }
+      for (const uint32_t w : stored_groups_) is_stored_group_[w] = false;
+      stored_groups_.clear();
     }
-    events_by_group_.assign(slot_words_.size(), pairs_);
+    events_by_group_.assign(words, pairs_);
   }
 
   // At a call, a change for each shared global whose certainty changed since the last call.
@@ -773,10 +800,13 @@ class FunctionScan {
   size_t spent_ = 0, budget_ = 0;
   std::vector<std::pair<uint32_t, uint32_t>> stores_;  // Block, bit: of the search by sets.
   std::vector<Event> events_;
-  std::vector<uint32_t> event_starts_;  // By block, and the end of the last.
-  std::vector<uint32_t> call_numbers_;  // By event, of a call in the search by sets.
-  Grouped events_by_group_;             // The places of events in `events_`.
-  std::vector<Word> slot_words_;        // The bits of the shared globals followed, by group.
+  std::vector<uint32_t> event_starts_;   // By block, and the end of the last.
+  std::vector<uint32_t> call_numbers_;   // By event, of a call in the search by sets.
+  Grouped events_by_group_;              // The places of events in `events_`.
+  std::vector<Word> slot_words_;         // The bits of the shared globals followed, by group.
+  std::vector<uint32_t> slot_groups_;    // The groups that hold any.
+  std::vector<uint32_t> stored_groups_;  // While the events are grouped.
+  std::vector<bool> is_stored_group_;
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;
   std::vector<std::pair<uint32_t, Value>> inflows_;   // Merge, value.
   std::vector<bool> merge_possible_, merge_certain_;  // By merge.

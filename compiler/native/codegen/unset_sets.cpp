@@ -16,6 +16,7 @@ void SetsSearch::start(const ControlFlow& flow, uint32_t bits,
   stored_.assign(count_, 0);
   pending_.assign((count_ + kBitsPerWord - 1) / kBitsPerWord, 0);
   order_blocks();
+  find_components();
   pairs_.clear();
   for (uint32_t i = 0; i < stores.size(); ++i) {
     if (flow.is_reached(stores[i].first)) {
@@ -46,6 +47,74 @@ void SetsSearch::order_blocks() {
   }
 }
 
+// By the algorithm of Tarjan, from the start: each block is pushed once on the walk and once on the
+// open blocks, and each of its two edges is looked at once.
+void SetsSearch::find_components() {
+  const ControlFlow& flow = *flow_;
+  index_.assign(count_, kNone);
+  low_.assign(count_, 0);
+  component_.assign(count_, kNone);
+  members_.clear();
+  component_starts_.assign(1, 0);
+  is_cycle_.clear();
+  uint32_t placed = 0;
+  const auto enter = [&](uint32_t b) {
+    index_[b] = low_[b] = placed++;
+    open_.push_back(b);
+    walk_.emplace_back(b, 0);
+  };
+  enter(flow.entry());
+  while (!walk_.empty()) {
+    const uint32_t b = walk_.back().first;
+    if (const uint32_t next = walk_.back().second++; next < 2) {
+      const uint32_t s = flow.successors(b)[next];
+      if (s == kNone) continue;
+      if (index_[s] == kNone) {
+        enter(s);
+      } else if (component_[s] == kNone) {
+        low_[b] = std::min(low_[b], index_[s]);
+      }
+      continue;
+    }
+    walk_.pop_back();
+    if (!walk_.empty()) low_[walk_.back().first] = std::min(low_[walk_.back().first], low_[b]);
+    if (low_[b] != index_[b]) continue;
+    const uint32_t id = static_cast<uint32_t>(is_cycle_.size());
+    uint32_t member = kNone;
+    while (member != b) {
+      member = open_.back();
+      open_.pop_back();
+      component_[member] = id;
+      members_.push_back(member);
+    }
+    component_starts_.push_back(static_cast<uint32_t>(members_.size()));
+    const ControlFlow::Successors& after = flow.successors(b);
+    is_cycle_.push_back(members_.size() - component_starts_[id] > 1 || after[0] == b ||
+                        after[1] == b);
+  }
+}
+
+// What may be set where each block starts: the components are taken callers first, and each
+// passes on what its blocks hold once.
+void SetsSearch::find_may_be_set(Word set_at_start) {
+  const ControlFlow& flow = *flow_;
+  set_[flow.entry()] = set_at_start;
+  for (uint32_t c = static_cast<uint32_t>(is_cycle_.size()); c-- > 0;) {
+    const std::span<const uint32_t> members = std::span(members_).subspan(
+        component_starts_[c], component_starts_[c + 1] - component_starts_[c]);
+    if (is_cycle_[c]) {
+      Word all = 0;
+      for (const uint32_t b : members) all |= set_[b] | stored_[b];
+      for (const uint32_t b : members) set_[b] = all;
+    }
+    for (const uint32_t b : members) {
+      for (const uint32_t s : flow.successors(b)) {
+        if (s != kNone && component_[s] != c) set_[s] |= set_[b] | stored_[b];
+      }
+    }
+  }
+}
+
 void SetsSearch::pend(uint32_t b) {
   const uint32_t r = rank_[b];
   pending_[r / kBitsPerWord] |= Word{1} << (r % kBitsPerWord);
@@ -68,8 +137,8 @@ uint32_t SetsSearch::next_pending() {
   return by_rank_[r];
 }
 
-// Blocks not yet reached hold no bits. A take of a block passes on what it holds and adds, and a
-// block is pending only after one of its words gained a bit: so each is taken at most 128 times.
+// Blocks not yet reached hold no bits. A take of a block passes on what may be unset after it, and
+// a block is pending only after its word gained a bit: so each is taken at most 64 times.
 void SetsSearch::search(size_t w, Word set_at_start) {
   const ControlFlow& flow = *flow_;
   const std::span<Word> unset = unset_, set = set_;
@@ -82,19 +151,16 @@ void SetsSearch::search(size_t w, Word set_at_start) {
   for (const uint32_t i : of_word) {
     stored_[stores[i].first] |= Word{1} << (stores[i].second % kBitsPerWord);
   }
+  find_may_be_set(set_at_start);
   const uint32_t entry = flow.entry();
   unset[entry] = all & ~set_at_start;
-  set[entry] = set_at_start;
   cursor_ = 0;
   pend(entry);
   for (uint32_t b = next_pending(); b != kNone; b = next_pending()) {
-    const Word unset_after = unset[b] & ~stored_[b], set_after = set[b] | stored_[b];
+    const Word unset_after = unset[b] & ~stored_[b];
     for (const uint32_t s : flow.successors(b)) {
-      if (s == kNone) continue;
-      const Word gained = (unset_after & ~unset[s]) | (set_after & ~set[s]);
-      if (gained == 0) continue;
+      if (s == kNone || (unset_after & ~unset[s]) == 0) continue;
       unset[s] |= unset_after;
-      set[s] |= set_after;
       pend(s);
     }
   }

@@ -2,10 +2,13 @@
 // and which may be set. A block's store of a variable makes it set after the block; paths that meet
 // add up what each brings.
 //
-// The variables go 64 at a time, a bit each in one word, and both words of a block only gain bits.
-// A block is taken again only when one of its words has gained a bit, so at most 128 times for a
-// group, and the search costs at most the edges times the variables over 32 in words, whatever the
-// jumps. The blocks wait in reverse postorder, so that most of them are taken once or twice.
+// The variables go 64 at a time, a bit each in one word. What may be set only grows along the
+// edges, so it is found in one pass over the strongly connected components of the blocks, taken
+// callers first: every block of a cycle holds all that enters the cycle or is stored in it. What
+// may be unset is lost at each store, so it is searched over the blocks; its bits only grow, and a
+// block is taken again only when its word has gained a bit, so at most 64 times for a group. So
+// the search costs at most the edges times the variables in words, times 65, whatever the jumps;
+// the blocks wait in reverse postorder, so that most of them are taken once or twice.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +39,8 @@ class SetsSearch {
 
  private:
   void order_blocks();
+  void find_components();
+  void find_may_be_set(Word set_at_start);
   void pend(uint32_t b);
   uint32_t next_pending();
 
@@ -48,7 +53,13 @@ class SetsSearch {
   std::vector<uint32_t> rank_, by_rank_;  // Place in reverse postorder, and the block there.
   std::vector<uint32_t> below_;           // By block, the blocks below it in the search.
   std::vector<Word> pending_;             // By rank.
-  uint32_t cursor_ = 0;                   // The rank taken last.
+  // The components, each as a run of `members_`, in the order that they were closed: a component
+  // closes after those that it leads to.
+  std::vector<uint32_t> component_, members_, component_starts_;
+  std::vector<bool> is_cycle_;
+  std::vector<uint32_t> index_, low_, open_;  // While the components are found.
+  std::vector<std::pair<uint32_t, uint32_t>> walk_;
+  uint32_t cursor_ = 0;  // The rank taken last.
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;
 };
 
