@@ -152,8 +152,8 @@ class FunctionScan {
 
   // The budget counts work, not room: each step up the dominator tree that finds a frontier, each
   // block of a frontier looked at for a variable, and each assignment looked at on the way into a
-  // merge. The merges may take half as many steps as the sets have words, and as many again as
-  // there are rows, or the sets are taken instead.
+  // merge. The merges may take an eighth as many steps as the sets have words, and as many again
+  // as there are rows, or the sets are taken instead.
   bool search_by_merges() {
     spent_ = 0;
     budget_ = search_ == UnsetSearch::kByMerges

@@ -4,9 +4,10 @@
 //
 // Within a function this follows the jumps. A call passes on the globals that may be unset where
 // it stands, and a function that reads them treats them as unset until it stores them itself. In
-// a function the search costs its rows, and then the least of what the stores, reads and joins of
-// paths cost and of the edges between blocks times the followed variables in words, times at most
-// 128 and mostly a few; across functions, see unset_calls.h.
+// a function the search costs its rows, and then either what its stores, reads and joins of paths
+// cost, or, where its blocks are few or that passes a budget, the edges between its blocks times
+// the followed variables in words, times at most 65 and mostly two or three. Across functions, see
+// unset_calls.h.
 #pragma once
 
 #include <algorithm>
