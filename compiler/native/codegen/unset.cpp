@@ -137,7 +137,6 @@ class FunctionScan {
     if (bits_ == 0 && (is_main_ || tracked_.shared().empty())) return;
     find_blocks();
     find_events();
-    calls_.clear();
     dropped_.assign(bits_, false);
     if (!prefers_merges() || !search_by_merges()) search_by_sets();
     through_calls_.begin(index);
@@ -439,6 +438,7 @@ class FunctionScan {
     if (function_->zero != kNone) set_on_entry(function_->zero);
     start_steps();
     reads_found_.clear();
+    calls_.clear();
   }
   // What the walk of the dominator tree keeps.
   void start_walk() {
