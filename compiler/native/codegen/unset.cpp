@@ -3,47 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <queue>
 #include <span>
 #include <tuple>
 #include <utility>
 
+#include "compiler/native/codegen/control_flow.h"
 #include "compiler/native/codegen/unset_calls.h"
+#include "compiler/native/codegen/unset_sets.h"
 #include "compiler/native/codegen/unset_tracked.h"
 
 namespace orvik::native {
 namespace {
 
 using Word = uint64_t;
-using Bits = std::span<Word>;
 constexpr size_t kBitsPerWord = 64;
 
 size_t words_for(size_t count) { return (count + kBitsPerWord - 1) / kBitsPerWord; }
-bool has(std::span<const Word> bits, size_t i) {
-  return bits[i / kBitsPerWord] >> (i % kBitsPerWord) & 1;
-}
-void put(Bits bits, size_t i) { bits[i / kBitsPerWord] |= Word{1} << (i % kBitsPerWord); }
-
-// Values grouped by a key from 0 to a count: those of key k are values(k), in the order given.
-class Grouped {
- public:
-  Grouped() = default;
-  Grouped(size_t key_count, std::span<const std::pair<uint32_t, uint32_t>> pairs)
-      : starts_(key_count + 1, 0), values_(pairs.size()) {
-    for (const auto& [key, value] : pairs) ++starts_[key + 1];
-    for (size_t k = 0; k < key_count; ++k) starts_[k + 1] += starts_[k];
-    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
-    for (const auto& [key, value] : pairs) values_[next[key]++] = value;
-  }
-
-  std::span<const uint32_t> values(uint32_t key) const {
-    return std::span(values_).subspan(starts_[key], starts_[key + 1] - starts_[key]);
-  }
-
- private:
-  std::vector<uint32_t> starts_;
-  std::vector<uint32_t> values_;
-};
 
 }  // namespace
 
@@ -51,15 +26,18 @@ class Grouped {
 // (possible). A call from the top level may store any global, so a read of a global that a call
 // may have gone before is possible too.
 //
-// Each function is searched once, in this order, which is also the order of this file: its blocks
-// and their dominators; the variables that a dominating store makes certain, which are dropped;
-// then the search by merges, as one builds SSA form. A variable stored in several places gets a
-// merge where those stores meet (in the dominance frontier), a walk of the dominator tree finds the
-// one store or merge that reaches each read, and the merges are then solved. A value is the store
-// itself, which is both certain and possible; nothing, at the start, which is neither; or a merge.
-// So the cost follows the stores, reads and merges, not the blocks times the variables. Where the
-// merges would cost more than that (loops nested deep, or jumps of asm that cross), the search by
-// sets at the end of the file takes the function instead, and decides the same.
+// A function is read in this order, which is also the order of this file: its blocks, and one walk
+// of its rows for the reads, calls and stores of the variables followed. Then one of two searches
+// takes it, and both decide the same. Where the blocks times the words of the variables are no
+// more than the rows, the search by sets (unset_sets.h) takes it at once. Otherwise the search by
+// merges tries first, as one builds SSA form: the dominators; the variables that a dominating
+// store makes certain, which are dropped; a merge for a variable where its stores meet (in the
+// dominance frontier); a walk of the dominator tree that finds the one store or merge that reaches
+// each read; and the merges solved. A value is the store itself, which is both certain and
+// possible; nothing, at the start, which is neither; or a merge. So its cost follows the stores,
+// reads and merges, not the blocks times the variables. Where that work passes a budget (loops
+// nested deep, or jumps of asm that cross), it gives the function up, and the search by sets
+// takes it, keeping what was dropped.
 //
 // A global that a function other than the top level reads (a shared one) is set where the function
 // starts unless a call may enter it unset. So a function follows those of them that it names, as
@@ -67,9 +45,10 @@ class Grouped {
 // its calls.
 class FunctionScan {
  public:
-  FunctionScan(const Program& program, UnsetReads& reads)
+  FunctionScan(const Program& program, UnsetReads& reads, UnsetSearch search)
       : program_(program),
         reads_(reads),
+        search_(search),
         tracked_(program),
         through_calls_(program.functions.size(), program.main, tracked_.shared().size()) {
     block_of_label_.resize(program.labels.size(), kNone);
@@ -99,9 +78,23 @@ class FunctionScan {
     uint32_t row;
     bool after_call;  // Of the top level: a call may have stored any global before it.
   };
-  struct Step {
+  // From call number `call` on, the shared global of the slot holds the value.
+  struct SlotChange {
     uint32_t slot, call;
     Value value;
+  };
+  // What a block does, in the order of its rows: the search reads a block through these, so that
+  // its rows are walked once.
+  enum class Touch : uint8_t { kRead, kCall, kStore };
+  struct Event {
+    Touch touch;
+    bool after_call;  // Of a read of a global by the top level: a call may have stored it before.
+    uint32_t block;
+    uint32_t bit;  // Of a read or a store.
+    uint32_t row;  // Of a read.
+    uint32_t variable_or_callee;
+    VariableId variable() const { return variable_or_callee; }
+    uint32_t callee() const { return variable_or_callee; }
   };
 
   std::span<const Row> rows() const { return program_.rows_of(*function_); }
@@ -143,43 +136,39 @@ class FunctionScan {
     bits_ = locals_ + static_cast<uint32_t>(is_main_ ? 0 : slots_.size());
     if (bits_ == 0 && (is_main_ || tracked_.shared().empty())) return;
     find_blocks();
-    find_order();
-    if (is_main_) find_blocks_after_calls();
-    calls_.clear();
-    if (!search_by_merges()) search_by_sets();
+    find_events();
+    dropped_.assign(bits_, false);
+    if (!prefers_merges() || !search_by_merges()) search_by_sets();
     through_calls_.begin(index);
     for (const uint32_t callee : calls_) through_calls_.note_call(callee);
     for (const Read& read : reads_found_) judge(read);
-    for (const Step& step : steps_) {
-      through_calls_.note_step(slots_[step.slot].first, step.call, is_certain(step.value));
+    for (const SlotChange& change : changes_) {
+      through_calls_.note_step(slots_[change.slot].first, change.call, is_certain(change.value));
     }
     through_calls_.end();
     for (const auto& [shared, bit] : slots_) shared_bit_[tracked_.shared()[shared]] = kNone;
   }
 
-  // Block, bit: each store of a followed variable, in the order of the blocks.
-  std::vector<std::pair<uint32_t, uint32_t>> stores() const {
-    std::vector<std::pair<uint32_t, uint32_t>> found;
-    for (uint32_t b = 0; b < block_count(); ++b) {
-      for (const Row& row : block(b)) {
-        if (row.destination == kNone) continue;
-        if (const uint32_t bit = bit_of(row.destination); bit != kNone) found.emplace_back(b, bit);
-      }
-    }
-    return found;
-  }
-
-  // A merge, with what flows into it, takes about the room of two words of the sets. So the merges
-  // may cost up to half as many as the sets have words, or the sets are taken instead.
+  // The budget counts work, not room: each step up the dominator tree that finds a frontier, each
+  // block of a frontier looked at for a variable, and each assignment looked at on the way into a
+  // merge. The merges may take an eighth as many steps as the sets have words, and as many again
+  // as there are rows, or the sets are taken instead.
   bool search_by_merges() {
     spent_ = 0;
-    budget_ = static_cast<size_t>(block_count()) * words_for(bits_) / 2 + rows().size();
-    find_dominators();
-    number_tree();
+    budget_ = search_ == UnsetSearch::kByMerges
+                  ? SIZE_MAX
+                  : static_cast<size_t>(block_count()) * words_for(bits_) / 8 + rows().size();
+    flow_.find_dominators();
     find_dropped();
     if (!place_merges() || !rename()) return false;
     solve_merges();
     return true;
+  }
+  // The sets cost about the blocks times the words of the variables, and the merges at least the
+  // rows; so where the sets cost no more, they are taken without building what the merges need.
+  bool prefers_merges() const {
+    if (search_ != UnsetSearch::kChosen) return search_ == UnsetSearch::kByMerges;
+    return static_cast<size_t>(block_count()) * words_for(bits_) > rows().size();
   }
   bool spend(size_t work) {
     spent_ += work;
@@ -228,9 +217,10 @@ class FunctionScan {
     entry_ = block_count() - 1;
     successors_.resize(block_count());
     for (uint32_t b = 0; b < block_count(); ++b) successors_[b] = find_successors(b);
+    flow_.reset(entry_, successors_);
   }
 
-  Successors successors(uint32_t b) const { return successors_[b]; }
+  const Successors& successors(uint32_t b) const { return flow_.successors(b); }
   Successors find_successors(uint32_t b) const {
     if (b == entry_) return {0, kNone};
     const uint32_t next = b + 1 < entry_ ? b + 1 : kNone;
@@ -254,122 +244,52 @@ class FunctionScan {
     return found;
   }
 
-  // The blocks reached from the start, in the preorder of a depth-first search, with the parent of
-  // each in that search, and the edges between them.
-  void find_order() {
-    const uint32_t count = block_count();
-    order_of_.assign(count, kNone);
-    parent_.assign(count, kNone);
-    order_.clear();
-    std::vector<std::pair<uint32_t, uint32_t>> stack = {{entry_, 0}};
-    order_of_[entry_] = 0;
-    order_.push_back(entry_);
-    while (!stack.empty()) {
-      auto& [b, next] = stack.back();
-      const Successors after = successors(b);
-      if (next == after.size()) {
-        stack.pop_back();
-        continue;
-      }
-      const uint32_t s = after[next++];
-      if (s == kNone || order_of_[s] != kNone) continue;
-      order_of_[s] = static_cast<uint32_t>(order_.size());
-      order_.push_back(s);
-      parent_[s] = b;
-      stack.emplace_back(s, 0);
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> edges;
-    for (const uint32_t b : order_) {
-      for (const uint32_t s : successors(b)) {
-        if (s != kNone) edges.emplace_back(s, b);
-      }
-    }
-    predecessors_ = Grouped(count, edges);
+  std::span<const Event> events(uint32_t b) const {
+    return std::span(events_).subspan(event_starts_[b], event_starts_[b + 1] - event_starts_[b]);
   }
 
-  // The immediate dominator of every reached block, by the algorithm of Lengauer and Tarjan. The
-  // semidominators are kept as numbers in the order of the search.
-  void find_dominators() {
-    const uint32_t count = block_count();
-    idom_.assign(count, kNone);
-    semi_.assign(count, 0);
-    label_.resize(count);
-    ancestor_.assign(count, kNone);
-    std::vector<uint32_t> bucket(count, kNone), next_in_bucket(count, kNone);
-    for (const uint32_t b : order_) semi_[b] = order_of_[b], label_[b] = b;
-    for (size_t i = order_.size() - 1; i > 0; --i) {
-      const uint32_t w = order_[i];
-      for (const uint32_t v : predecessors_.values(w))
-        semi_[w] = std::min(semi_[w], semi_[eval(v)]);
-      const uint32_t s = order_[semi_[w]];
-      next_in_bucket[w] = bucket[s];
-      bucket[s] = w;
-      const uint32_t parent = parent_[w];
-      ancestor_[w] = parent;
-      for (uint32_t v = bucket[parent]; v != kNone; v = next_in_bucket[v]) {
-        const uint32_t u = eval(v);
-        idom_[v] = semi_[u] < semi_[v] ? u : parent;
-      }
-      bucket[parent] = kNone;
-    }
-    for (size_t i = 1; i < order_.size(); ++i) {
-      const uint32_t w = order_[i];
-      if (idom_[w] != order_[semi_[w]]) idom_[w] = idom_[idom_[w]];
-    }
-    idom_[entry_] = entry_;
-  }
-  // Of the blocks on the path of the search forest from v up to its root, the one with the least
-  // semidominator, shortening the path on the way.
-  uint32_t eval(uint32_t v) {
-    if (ancestor_[v] == kNone) return v;
-    std::vector<uint32_t>& path = path_;
-    for (uint32_t x = v; ancestor_[ancestor_[x]] != kNone; x = ancestor_[x]) path.push_back(x);
-    for (; !path.empty(); path.pop_back()) {
-      const uint32_t x = path.back(), up = ancestor_[x];
-      if (semi_[label_[up]] < semi_[label_[x]]) label_[x] = label_[up];
-      ancestor_[x] = ancestor_[up];
-    }
-    return label_[v];
-  }
-
-  // Each block's place in the preorder of the dominator tree, and the end of its subtree there.
-  void number_tree() {
-    std::vector<std::pair<uint32_t, uint32_t>> tree;
-    for (const uint32_t b : order_) {
-      if (b != entry_) tree.emplace_back(idom_[b], b);
-    }
-    children_ = Grouped(block_count(), tree);
-    tin_.assign(block_count(), kNone);
-    tout_.assign(block_count(), kNone);
-    std::vector<uint32_t> preorder = {entry_};
-    std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
-    tin_[entry_] = 0;
-    while (!stack.empty()) {
-      auto& [b, next] = stack.back();
-      const std::span<const uint32_t> below = children_.values(b);
-      if (next < below.size()) {
-        const uint32_t child = below[next++];
-        tin_[child] = static_cast<uint32_t>(preorder.size());
-        preorder.push_back(child);
-        stack.emplace_back(child, 0);
-        continue;
-      }
-      tout_[b] = static_cast<uint32_t>(preorder.size());
-      stack.pop_back();
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> edges;  // Block, the place of a predecessor.
-    for (const uint32_t b : preorder) {
-      for (const uint32_t s : successors(b)) {
-        if (s != kNone) edges.emplace_back(s, tin_[b]);
+  // One walk of the rows: each read, call and store of a followed variable. In the top level, a
+  // read of a global is marked where a call may have gone before it.
+  void find_events() {
+    events_.clear();
+    event_starts_.clear();
+    for (uint32_t b = 0; b < block_count(); ++b) {
+      event_starts_.push_back(static_cast<uint32_t>(events_.size()));
+      for (const Row& row : block(b)) {
+        for (const VariableId id : program_.operands_of(row)) {
+          if (const uint32_t bit = tracked_bit(id); bit != kNone) {
+            events_.push_back({Touch::kRead, false, b, bit, row_index(row), id});
+          }
+        }
+        if (const uint32_t called = callee(row); called != kNone) {
+          events_.push_back({Touch::kCall, false, b, kNone, 0, called});
+        }
+        if (row.destination == kNone) continue;
+        if (const uint32_t bit = tracked_bit(row.destination); bit != kNone) {
+          events_.push_back({Touch::kStore, false, b, bit, 0, row.destination});
+        }
       }
     }
-    predecessor_places_ = Grouped(block_count(), edges);
+    event_starts_.push_back(static_cast<uint32_t>(events_.size()));
+    if (!is_main_) return;
+    find_blocks_after_calls();
+    for (uint32_t b = 0; b < block_count(); ++b) {
+      bool after_call = after_call_[b];
+      for (uint32_t e = event_starts_[b]; e < event_starts_[b + 1]; ++e) {
+        Event& event = events_[e];
+        if (event.touch == Touch::kCall) after_call = true;
+        if (event.touch == Touch::kRead) {
+          event.after_call = after_call && program_.variables[event.variable()].is_global;
+        }
+      }
+    }
   }
 
   // A variable that some store precedes at each of its reads, in the read's block or in one that
   // dominates it, is certain there and needs no merges; so is a shared global that some store
   // precedes so at each call. Such are dropped. `unset_since` holds, of a variable that no store
-  // precedes at the point of the walk, the number of calls made when that began.
+  // precedes at the point of the walk, the number of calls made when that began. The walk of the
+  // dominator tree pushes each block once, and each store is logged once and undone once.
   void find_dropped() {
     dropped_.assign(bits_, false);
     std::vector<uint32_t> stores_above(bits_, 0), unset_since(bits_, 0), log;
@@ -389,22 +309,15 @@ class FunctionScan {
         {entry_, 0, 0}};  // Block, child, log.
     while (!stack.empty()) {
       auto& [b, next, logged] = stack.back();
-      if (next == 0) {
-        for (const Row& row : block(b)) {
-          for (const VariableId id : program_.operands_of(row)) {
-            const uint32_t bit = tracked_bit(id);
-            if (bit != kNone && stores_above[bit] == 0) needed[bit] = true;
-          }
-          if (callee(row) != kNone) ++calls;
-          if (row.destination == kNone) continue;
-          if (const uint32_t bit = tracked_bit(row.destination); bit != kNone) {
-            note(bit);
-            ++stores_above[bit];
-            log.push_back(bit);
-          }
-        }
+      for (const Event& event : next == 0 ? events(b) : std::span<const Event>()) {
+        if (event.touch == Touch::kRead && stores_above[event.bit] == 0) needed[event.bit] = true;
+        if (event.touch == Touch::kCall) ++calls;
+        if (event.touch != Touch::kStore) continue;
+        note(event.bit);
+        ++stores_above[event.bit];
+        log.push_back(event.bit);
       }
-      const std::span<const uint32_t> below = children_.values(b);
+      const std::span<const uint32_t> below = flow_.children(b);
       if (next < below.size()) {
         const uint32_t child = below[next++];
         stack.emplace_back(child, 0, log.size());
@@ -421,33 +334,37 @@ class FunctionScan {
     }
   }
 
-  // A merge for each variable at each block of the iterated dominance frontier of its stores.
+  // A merge for each variable at each block of the iterated dominance frontier of its stores. A
+  // block goes on the work list of a variable once, when first listed, and each of its frontier is
+  // looked at then; both walks spend from the budget.
   bool place_merges() {
     const uint32_t count = block_count();
     std::vector<std::pair<uint32_t, uint32_t>> stores;  // Bit, block.
-    for (const auto& [b, bit] : this->stores()) {
-      if (order_of_[b] != kNone) stores.emplace_back(bit, b);
+    for (const uint32_t b : flow_.preorder()) {
+      for (const Event& event : events(b)) {
+        if (event.touch == Touch::kStore && !dropped_[event.bit]) stores.emplace_back(event.bit, b);
+      }
     }
     merges_.clear();
-    merges_at_ = Grouped(count, {});
+    merges_at_.assign(count, {});
     if (stores.empty()) return true;
     // A walk up from a predecessor stops where an earlier one passed, so each pair costs once.
     std::vector<std::pair<uint32_t, uint32_t>> frontier;  // Block, block on its frontier.
     std::vector<uint32_t> walked(count, kNone);
-    for (const uint32_t b : order_) {
-      const std::span<const uint32_t> from = predecessors_.values(b);
+    for (const uint32_t b : flow_.preorder()) {
+      const std::span<const uint32_t> from = flow_.predecessors(b);
       if (from.size() < 2) continue;
       for (uint32_t runner : from) {
-        for (; runner != idom_[b] && walked[runner] != b; runner = idom_[runner]) {
+        for (; runner != flow_.idom(b) && walked[runner] != b; runner = flow_.idom(runner)) {
           walked[runner] = b;
           frontier.emplace_back(runner, b);
           if (!spend(1)) return false;
         }
       }
     }
-    const Grouped frontiers(count, frontier);
-    const Grouped stored_in(bits_, stores);
-    merges_.clear();
+    Grouped frontiers, stored_in;
+    frontiers.assign(count, frontier);
+    stored_in.assign(bits_, stores);
     std::vector<std::pair<uint32_t, uint32_t>> at;  // Block, merge.
     std::vector<uint32_t> merged(count, kNone), listed(count, kNone), work;
     for (uint32_t bit = 0; bit < bits_; ++bit) {
@@ -467,18 +384,18 @@ class FunctionScan {
         }
       }
     }
-    merges_at_ = Grouped(count, at);
+    merges_at_.assign(count, at);
     return true;
   }
 
-  // The blocks that a call of the top level may reach.
+  // The blocks that a call of the top level may reach. A block goes on the work list only when it
+  // is first marked, so once in all.
   void find_blocks_after_calls() {
     after_call_.assign(block_count(), false);
     std::vector<uint32_t> work;
-    for (const uint32_t b : order_) {
-      if (std::ranges::none_of(block(b), [&](const Row& row) { return callee(row) != kNone; })) {
-        continue;
-      }
+    for (const uint32_t b : flow_.preorder()) {
+      const auto is_call = [](const Event& event) { return event.touch == Touch::kCall; };
+      if (std::ranges::none_of(events(b), is_call)) continue;
       work.push_back(b);
       while (!work.empty()) {
         const uint32_t from = work.back();
@@ -491,14 +408,16 @@ class FunctionScan {
   }
 
   // Walks the dominator tree with the value of each variable, and notes what each read finds, what
-  // each shared global is at each call, and what flows into each merge.
+  // each shared global is at each call, and what flows into each merge. Each block is visited and
+  // left once, and each assignment undone once.
   bool rename() {
     start_values();
+    start_walk();
     std::vector<std::pair<uint32_t, size_t>> stack = {{entry_, 0}};
     visit(entry_);
     while (!stack.empty()) {
       auto& [b, next] = stack.back();
-      const std::span<const uint32_t> below = children_.values(b);
+      const std::span<const uint32_t> below = flow_.children(b);
       if (next < below.size()) {
         const uint32_t child = below[next++];
         stack.emplace_back(child, 0);
@@ -519,11 +438,16 @@ class FunctionScan {
     if (function_->zero != kNone) set_on_entry(function_->zero);
     start_steps();
     reads_found_.clear();
+    calls_.clear();
+  }
+  // What the walk of the dominator tree keeps.
+  void start_walk() {
     inflows_.clear();
     undo_.clear();
     entries_.clear();
     head_ = kNone;
-    defs_.assign(bits_, {});
+    if (defs_.size() < bits_) defs_.resize(bits_);
+    for (uint32_t bit = 0; bit < bits_; ++bit) defs_[bit].clear();
     walk_.clear();
     depth_.assign(block_count(), kNone);
     last_pred_.assign(block_count(), kNone);
@@ -540,17 +464,17 @@ class FunctionScan {
   // What each shared global is where the function starts.
   void start_steps() {
     calls_made_ = 0;
-    steps_.clear();
+    changes_.clear();
     slot_of_bit_.assign(bits_, kNone);
     for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
       slot_of_bit_[slots_[slot].second] = slot;
       const uint32_t bit = slots_[slot].second;
-      steps_.push_back({slot, 0, dropped_[bit] ? kSet : current_[bit]});
+      changes_.push_back({slot, 0, dropped_[bit] ? kSet : current_[bit]});
     }
   }
   void note_step(uint32_t bit) {
     if (const uint32_t slot = slot_of_bit_[bit]; slot != kNone) {
-      steps_.push_back({slot, calls_made_, current_[bit]});
+      changes_.push_back({slot, calls_made_, current_[bit]});
     }
   }
 
@@ -566,7 +490,7 @@ class FunctionScan {
     note_step(bit);
   }
   void leave() {
-    const PathStep& step = walk_.back();
+    const WalkFrame& step = walk_.back();
     for (; undo_.size() > step.undo; undo_.pop_back()) {
       const auto [bit, value] = undo_.back();
       current_[bit] = value;
@@ -583,24 +507,21 @@ class FunctionScan {
     for (const uint32_t merge : merges_at_.values(b)) {
       assign(b, merges_[merge], kFirstMerge + merge);
     }
-    bool after_call = is_main_ && after_call_[b];
-    for (const Row& row : block(b)) {
-      for (const VariableId id : program_.operands_of(row)) {
-        const uint32_t bit = bit_of(id);
-        if (bit == kNone) continue;
-        reads_found_.push_back({id, bit, current_[bit], row_index(row),
-                                after_call && program_.variables[id].is_global});
-      }
-      if (const uint32_t called = callee(row); called != kNone) {
-        calls_.push_back(called);
+    for (const Event& event : events(b)) {
+      if (event.touch == Touch::kCall) {
+        calls_.push_back(event.callee());
         ++calls_made_;
-        after_call = is_main_;
+      } else if (dropped_[event.bit]) {
+        continue;
+      } else if (event.touch == Touch::kRead) {
+        reads_found_.push_back(
+            {event.variable(), event.bit, current_[event.bit], event.row, event.after_call});
+      } else {
+        assign(b, event.bit, kSet);
       }
-      if (row.destination == kNone) continue;
-      if (const uint32_t bit = bit_of(row.destination); bit != kNone) assign(b, bit, kSet);
     }
     walk_.back().head_after = head_;
-    for (const uint32_t child : children_.values(b)) {
+    for (const uint32_t child : flow_.children(b)) {
       for (const uint32_t merge : merges_at_.values(child))
         default_[merge] = current_[merges_[merge]];
     }
@@ -613,11 +534,12 @@ class FunctionScan {
   // end of j's dominator was assigned on the path below it; and a value that differs from the one
   // at the previous predecessor of j was assigned since the two paths parted, on one or the other.
   void flow_into(uint32_t p, uint32_t j) {
-    const uint32_t dominator = idom_[j];
+    const uint32_t dominator = flow_.idom(j);
     uint32_t stop = walk_[depth_[dominator]].head_after;
     if (last_pred_[j] != kNone) {
-      const auto parted = std::ranges::partition_point(
-          walk_, [&](const PathStep& step) { return tin_[step.block] <= tin_[last_pred_[j]]; });
+      const auto parted = std::ranges::partition_point(walk_, [&](const WalkFrame& step) {
+        return flow_.tin(step.block) <= flow_.tin(last_pred_[j]);
+      });
       stop = std::prev(parted)->head_after;
       flow_since(j, last_head_[j], stop);
     }
@@ -646,22 +568,22 @@ class FunctionScan {
   // Counts the predecessors of j below the highest assignment of the merge's variable under j's
   // dominator: from those, what flows in is not the value at the dominator's end.
   void cover(uint32_t j, uint32_t merge, uint32_t bit) {
-    const uint32_t limit = tin_[idom_[j]];
+    const uint32_t limit = flow_.tin(flow_.idom(j));
     const std::vector<uint32_t>& defs = defs_[bit];
     const auto highest =
-        std::ranges::partition_point(defs, [&](uint32_t b) { return tin_[b] <= limit; });
+        std::ranges::partition_point(defs, [&](uint32_t b) { return flow_.tin(b) <= limit; });
     if (highest == defs.end() || covered_by_[merge] == *highest) return;
     covered_by_[merge] = *highest;
-    const std::span<const uint32_t> places = predecessor_places_.values(j);
-    const auto first = std::ranges::lower_bound(places, tin_[*highest]);
-    const auto end = std::ranges::lower_bound(places, tout_[*highest]);
+    const std::span<const uint32_t> places = flow_.predecessor_places(j);
+    const auto first = std::ranges::lower_bound(places, flow_.tin(*highest));
+    const auto end = std::ranges::lower_bound(places, flow_.tout(*highest));
     covered_[merge] += static_cast<uint32_t>(end - first);
   }
 
   // The value at the end of the dominator flows in from the predecessors that no assignment covers.
   void flow_defaults() {
-    for (const uint32_t b : order_) {
-      const uint32_t count = static_cast<uint32_t>(predecessor_places_.values(b).size());
+    for (const uint32_t b : flow_.preorder()) {
+      const uint32_t count = static_cast<uint32_t>(flow_.predecessor_places(b).size());
       for (const uint32_t merge : merges_at_.values(b)) {
         if (covered_[merge] < count) inflows_.emplace_back(merge, default_[merge]);
       }
@@ -671,22 +593,24 @@ class FunctionScan {
   // A merge is possible when some value that flows into it is, and certain when all are.
   void solve_merges() {
     const size_t count = merges_.size();
-    possible_.assign(count, false);
-    certain_.assign(count, true);
+    merge_possible_.assign(count, false);
+    merge_certain_.assign(count, true);
     std::vector<std::pair<uint32_t, uint32_t>> edges;  // From merge, to merge.
     std::vector<uint32_t> possible_work, uncertain_work;
     for (const auto& [merge, value] : inflows_) {
       if (value >= kFirstMerge) {
         edges.emplace_back(value - kFirstMerge, merge);
-      } else if (value == kSet && !possible_[merge]) {
-        possible_[merge] = true;
+      } else if (value == kSet && !merge_possible_[merge]) {
+        merge_possible_[merge] = true;
         possible_work.push_back(merge);
-      } else if (value == kUnset && certain_[merge]) {
-        certain_[merge] = false;
+      } else if (value == kUnset && merge_certain_[merge]) {
+        merge_certain_[merge] = false;
         uncertain_work.push_back(merge);
       }
     }
-    const Grouped flows_to(count, edges);
+    Grouped flows_to;
+    flows_to.assign(count, edges);
+    // A merge goes on a work list only when its flag turns, so once for each list.
     const auto spread = [&](std::vector<uint32_t>& work, std::vector<bool>& flag, bool to) {
       while (!work.empty()) {
         const uint32_t merge = work.back();
@@ -696,120 +620,122 @@ class FunctionScan {
         }
       }
     };
-    spread(possible_work, possible_, true);
-    spread(uncertain_work, certain_, false);
+    spread(possible_work, merge_possible_, true);
+    spread(uncertain_work, merge_certain_, false);
   }
   bool is_possible(Value value) const {
     return value == kSet || value == kSomePaths ||
-           (value >= kFirstMerge && possible_[value - kFirstMerge]);
+           (value >= kFirstMerge && merge_possible_[value - kFirstMerge]);
   }
   bool is_certain(Value value) const {
-    return value == kSet || (value >= kFirstMerge && certain_[value - kFirstMerge]);
+    return value == kSet || (value >= kFirstMerge && merge_certain_[value - kFirstMerge]);
   }
 
-  // The search by sets: each block holds the variables stored before it on every path and on
-  // some, and passes on what it adds, until nothing changes. Then its reads and calls are judged
-  // in the order of the blocks.
+  // The search by sets finds what may be unset and what may be set where each block starts, 64
+  // variables at a time. Then the reads and calls of each block are judged for those variables.
   void search_by_sets() {
-    words_ = words_for(bits_);
-    const uint32_t count = block_count();
-    stored_in_ = Grouped(count, stores());
     start_values();
-    calls_.clear();
-    flow_sets();
-    std::vector<Word> certain(words_), possible(words_), at_last_call(words_, 0);
-    for (const Step& step : steps_) {
-      if (step.value == kSet) put(at_last_call, slots_[step.slot].second);
+    stores_.clear();
+    for (uint32_t b = 0; b < block_count(); ++b) {
+      for (const Event& event : events(b)) {
+        if (event.touch == Touch::kStore && !dropped_[event.bit])
+          stores_.emplace_back(b, event.bit);
+      }
     }
-    for (uint32_t b = 0; b < count; ++b) {
-      if (order_of_[b] == kNone) continue;
-      std::ranges::copy(set_of(certain_in_, b), certain.begin());
-      std::ranges::copy(set_of(possible_in_, b), possible.begin());
-      judge_block(b, certain, possible, at_last_call);
-    }
-  }
-  Bits set_of(std::vector<Word>& sets, uint32_t b) {
-    return Bits(sets).subspan(b * words_, words_);
-  }
-
-  // Blocks not yet reached hold every bit certain, so that meeting paths clear what one lacks.
-  // The pending block taken next is the one earliest in reverse postorder, so that a block waits
-  // for what all its forward predecessors pass on and a loop is walked again once per change at its
-  // head, not once per edge back into it. The sets reached do not depend on the order.
-  void flow_sets() {
-    const uint32_t count = block_count();
-    // A block finishes in the search after those before it in preorder that are not above it, and
-    // after those below it.
-    std::vector<uint32_t> rank(count, 0), below(count, 0);  // Rank: depth, then place in postorder.
-    for (size_t i = 1; i < order_.size(); ++i) rank[order_[i]] = rank[parent_[order_[i]]] + 1;
-    for (size_t i = order_.size() - 1; i > 0; --i)
-      below[parent_[order_[i]]] += below[order_[i]] + 1;
-    for (const uint32_t b : order_) rank[b] = order_of_[b] - rank[b] + below[b];
-    certain_in_.assign(count * words_, ~Word{0});
-    possible_in_.assign(count * words_, 0);
-    std::vector<bool> reached(count, false), waiting(count, false);
-    const Bits start = set_of(certain_in_, entry_);
-    std::ranges::fill(start, 0);
-    for (uint32_t bit = 0; bit < bits_; ++bit) {
-      if (current_[bit] == kSet) put(start, bit);
-    }
-    std::ranges::copy(start, set_of(possible_in_, entry_).begin());
-    reached[entry_] = true;
-    std::priority_queue<std::pair<uint32_t, uint32_t>> pending;  // Rank, block: the latest first.
-    pending.emplace(rank[entry_], entry_);
-    std::vector<Word> out_certain(words_), out_possible(words_);
-    while (!pending.empty()) {
-      const uint32_t b = pending.top().second;
-      pending.pop();
-      waiting[b] = false;
-      std::ranges::copy(set_of(certain_in_, b), out_certain.begin());
-      std::ranges::copy(set_of(possible_in_, b), out_possible.begin());
-      for (const uint32_t bit : stored_in_.values(b)) put(out_certain, bit), put(out_possible, bit);
-      for (const uint32_t next : successors(b)) {
-        if (next == kNone) continue;
-        bool changed = !reached[next];
-        reached[next] = true;
-        for (size_t w = 0; w < words_; ++w) {
-          const size_t at = next * words_ + w;
-          const Word certain = certain_in_[at] & out_certain[w];
-          const Word possible = possible_in_[at] | out_possible[w];
-          changed |= certain != certain_in_[at] || possible != possible_in_[at];
-          certain_in_[at] = certain, possible_in_[at] = possible;
+    sets_.start(flow_, bits_, stores_);
+    group_events();
+    const size_t words = words_for(bits_);
+    for (size_t w = 0; w < words; ++w) {
+      Word at_start = 0, certain_at_call = 0;
+      for (uint32_t bit = static_cast<uint32_t>(w * kBitsPerWord);
+           bit < std::min<size_t>(bits_, (w + 1) * kBitsPerWord); ++bit) {
+        if (current_[bit] == kSet) at_start |= Word{1} << (bit % kBitsPerWord);
+      }
+      for (const SlotChange& change : std::span(changes_).first(slots_.size())) {
+        const uint32_t bit = slots_[change.slot].second;
+        if (bit / kBitsPerWord == w && change.value == kSet) {
+          certain_at_call |= Word{1} << (bit % kBitsPerWord);
         }
-        if (changed && !waiting[next]) waiting[next] = true, pending.emplace(rank[next], next);
       }
+      sets_.search(w, at_start);
+      judge_group(w, certain_at_call);
     }
   }
 
-  // At a call, a step for each shared global whose certainty changed since the last call.
-  void judge_block(uint32_t b, Bits certain, Bits possible, Bits at_last_call) {
-    bool after_call = is_main_ && after_call_[b];
-    for (const Row& row : block(b)) {
-      for (const VariableId id : program_.operands_of(row)) {
-        const uint32_t bit = bit_of(id);
-        if (bit == kNone) continue;
-        const Value value = has(certain, bit) ? kSet : has(possible, bit) ? kSomePaths : kUnset;
-        reads_found_.push_back(
-            {id, bit, value, row_index(row), after_call && program_.variables[id].is_global});
-      }
-      if (const uint32_t called = callee(row); called != kNone) {
-        for (size_t w = 0; w < words_; ++w) {
-          for (Word changed = certain[w] ^ at_last_call[w]; changed; changed &= changed - 1) {
-            const uint32_t bit =
-                static_cast<uint32_t>(w * kBitsPerWord + std::countr_zero(changed));
-            const uint32_t slot = dropped_[bit] ? kNone : slot_of_bit_[bit];
-            if (slot != kNone)
-              steps_.push_back({slot, calls_made_, has(certain, bit) ? kSet : kUnset});
+  // The events of the blocks reached, by group: reads and stores in the group of their bit, and
+  // calls where the certainty of a shared global of the group may have changed since the last
+  // call: at the first call of a block, in each group that holds shared globals followed, and at
+  // a later one, in each group of whose shared globals the block stored one since. So there are
+  // at most as many as the events and the blocks times the groups. Calls are numbered as they
+  // come in the order of the blocks.
+  void group_events() {
+    pairs_.clear();
+    const size_t words = words_for(bits_);
+    slot_words_.assign(words, 0);
+    slot_groups_.clear();
+    for (const auto& [shared, bit] : slots_) {
+      if (!dropped_[bit]) slot_words_[bit / kBitsPerWord] |= Word{1} << (bit % kBitsPerWord);
+    }
+    for (uint32_t w = 0; w < words; ++w) {
+      if (slot_words_[w] != 0) slot_groups_.push_back(w);
+    }
+    call_numbers_.assign(events_.size(), kNone);
+    is_stored_group_.assign(words, false);
+    for (uint32_t b = 0; b < block_count(); ++b) {
+      if (!flow_.is_reached(b)) continue;
+      bool first_call = true;
+      for (uint32_t e = event_starts_[b]; e < event_starts_[b + 1]; ++e) {
+        const Event& event = events_[e];
+        if (event.touch != Touch::kCall) {
+          if (dropped_[event.bit]) continue;
+          const uint32_t w = event.bit / kBitsPerWord;
+          pairs_.emplace_back(w, e);
+          const bool is_slot = slot_words_[w] >> (event.bit % kBitsPerWord) & 1;
+          if (event.touch == Touch::kStore && is_slot && !is_stored_group_[w]) {
+            is_stored_group_[w] = true;
+            stored_groups_.push_back(w);
           }
-          at_last_call[w] = certain[w];
+          continue;
         }
-        calls_.push_back(called);
-        ++calls_made_;
-        after_call = is_main_;
+        call_numbers_[e] = static_cast<uint32_t>(calls_.size());
+        calls_.push_back(event.callee());
+        for (const uint32_t w : first_call ? slot_groups_ : stored_groups_)
+          pairs_.emplace_back(w, e);
+        for (const uint32_t w : stored_groups_) is_stored_group_[w] = false;
+        stored_groups_.clear();
+        first_call = false;
       }
-      if (row.destination == kNone) continue;
-      if (const uint32_t bit = bit_of(row.destination); bit != kNone) {
-        put(certain, bit), put(possible, bit);
+      for (const uint32_t w : stored_groups_) is_stored_group_[w] = false;
+      stored_groups_.clear();
+    }
+    events_by_group_.assign(words, pairs_);
+  }
+
+  // At a call, a change for each shared global whose certainty changed since the last call.
+  void judge_group(size_t w, Word certain_at_call) {
+    uint32_t b = kNone;
+    Word certain = 0, possible = 0;
+    for (const uint32_t e : events_by_group_.values(static_cast<uint32_t>(w))) {
+      const Event& event = events_[e];
+      if (event.block != b) {
+        b = event.block;
+        possible = sets_.may_be_set(b);
+        certain = possible & ~sets_.may_be_unset(b);
+      }
+      const Word bit = Word{1} << (event.bit % kBitsPerWord);
+      if (event.touch == Touch::kRead) {
+        const Value value = certain & bit ? kSet : possible & bit ? kSomePaths : kUnset;
+        reads_found_.push_back({event.variable(), event.bit, value, event.row, event.after_call});
+      } else if (event.touch == Touch::kStore) {
+        certain |= bit, possible |= bit;
+      } else {
+        for (Word changed = (certain ^ certain_at_call) & slot_words_[w]; changed;
+             changed &= changed - 1) {
+          const uint32_t at = static_cast<uint32_t>(w * kBitsPerWord + std::countr_zero(changed));
+          changes_.push_back({slot_of_bit_[at], call_numbers_[e],
+                              certain >> (at % kBitsPerWord) & 1 ? kSet : kUnset});
+        }
+        certain_at_call = certain;
       }
     }
   }
@@ -827,6 +753,7 @@ class FunctionScan {
 
   const Program& program_;
   UnsetReads& reads_;
+  const UnsetSearch search_;
   const TrackedVariables tracked_;
   UnsetThroughCalls through_calls_;
   std::vector<uint32_t> block_of_label_;
@@ -840,12 +767,8 @@ class FunctionScan {
   uint32_t entry_ = 0;
   std::vector<uint32_t> starts_;  // Of each block, and the end of the last.
   std::vector<Successors> successors_;
-  std::vector<uint32_t> order_;  // Reached blocks, in preorder.
-  std::vector<uint32_t> order_of_;
-  std::vector<uint32_t> parent_;
-  std::vector<uint32_t> semi_, label_, ancestor_, path_;  // While dominators are found.
-  Grouped predecessors_;
-  std::vector<uint32_t> idom_;
+  ControlFlow flow_;
+  SetsSearch sets_;
   std::vector<uint32_t> merges_;  // The bit of each merge.
   Grouped merges_at_;             // By block.
   std::vector<bool> after_call_;
@@ -855,7 +778,7 @@ class FunctionScan {
   struct Entry {
     uint32_t bit, before;
   };
-  struct PathStep {
+  struct WalkFrame {
     uint32_t block;
     size_t undo;
     uint32_t head_before, head_after;
@@ -863,28 +786,35 @@ class FunctionScan {
   std::vector<Entry> entries_;
   uint32_t head_ = kNone;
   std::vector<std::vector<uint32_t>> defs_;  // By bit, the blocks on the path that assign it.
-  std::vector<PathStep> walk_;
-  Grouped children_, predecessor_places_;
-  std::vector<uint32_t> tin_, tout_, depth_;
+  std::vector<WalkFrame> walk_;
+  std::vector<uint32_t> depth_;
   std::vector<bool> dropped_;                    // By bit.
   std::vector<uint32_t> last_pred_, last_head_;  // By block.
   std::vector<Value> default_, last_inflow_;     // By merge.
   std::vector<uint32_t> covered_by_, covered_;
   std::vector<uint32_t> slot_of_bit_;
   uint32_t calls_made_ = 0;
-  std::vector<Step> steps_;
+  std::vector<SlotChange> changes_;
   std::vector<Read> reads_found_;
   std::vector<uint32_t> calls_;  // Their callees, in the order of the calls.
   size_t spent_ = 0, budget_ = 0;
-  size_t words_ = 0;
-  Grouped stored_in_;                                // By block, the bits that it stores.
-  std::vector<Word> certain_in_, possible_in_;       // By block, of the search by sets.
-  std::vector<std::pair<uint32_t, Value>> inflows_;  // Merge, value.
-  std::vector<bool> possible_, certain_;             // By merge.
+  std::vector<std::pair<uint32_t, uint32_t>> stores_;  // Block, bit: of the search by sets.
+  std::vector<Event> events_;
+  std::vector<uint32_t> event_starts_;   // By block, and the end of the last.
+  std::vector<uint32_t> call_numbers_;   // By event, of a call in the search by sets.
+  Grouped events_by_group_;              // The places of events in `events_`.
+  std::vector<Word> slot_words_;         // The bits of the shared globals followed, by group.
+  std::vector<uint32_t> slot_groups_;    // The groups that hold any.
+  std::vector<uint32_t> stored_groups_;  // While the events are grouped.
+  std::vector<bool> is_stored_group_;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs_;
+  std::vector<std::pair<uint32_t, Value>> inflows_;   // Merge, value.
+  std::vector<bool> merge_possible_, merge_certain_;  // By merge.
 };
 
-UnsetReads::UnsetReads(const Program& program) : reads_(program.variables.size(), kNone) {
-  FunctionScan(program, *this).run();
+UnsetReads::UnsetReads(const Program& program, UnsetSearch search)
+    : reads_(program.variables.size(), kNone) {
+  FunctionScan(program, *this, search).run();
 }
 
 }  // namespace orvik::native

@@ -4,9 +4,10 @@
 //
 // Within a function this follows the jumps. A call passes on the globals that may be unset where
 // it stands, and a function that reads them treats them as unset until it stores them itself. In
-// a function the search costs about what the stores, reads and joins of paths cost, or where that
-// is more, the blocks times the followed variables in words; across functions, what the calls
-// that can pass a global on cost.
+// a function the search costs its rows, and then either what its stores, reads and joins of paths
+// cost, or, where its blocks are few or that passes a budget, the edges between its blocks times
+// the followed variables in words, times at most 65 and mostly two or three. Across functions, see
+// unset_calls.h.
 #pragma once
 
 #include <algorithm>
@@ -16,9 +17,13 @@
 
 namespace orvik::native {
 
+// Each function is searched by merges or by sets, which decide the same; the build chooses the
+// cheaper, and tests can ask for one.
+enum class UnsetSearch : uint8_t { kChosen, kByMerges, kBySets };
+
 class UnsetReads {
  public:
-  explicit UnsetReads(const Program& program);
+  explicit UnsetReads(const Program& program, UnsetSearch search = UnsetSearch::kChosen);
 
   bool may_be_unset(VariableId variable) const { return reads_[variable] != kNone; }
   // The row of a read of `variable` that comes before every store into it, or kNone.
