@@ -7,7 +7,7 @@
 namespace orvik::native {
 namespace {
 
-uint64_t bit_of(uint32_t shared) { return uint64_t{1} << (shared % 64); }
+uint64_t bit_of(uint32_t index) { return uint64_t{1} << (index % 64); }
 
 }  // namespace
 
@@ -106,13 +106,13 @@ UnsetThroughCalls::CallOrder UnsetThroughCalls::order_calls() const {
   order.position.assign(count, kNone);
   for (size_t c = ends.size(); c-- > 0;) {
     const uint32_t first = c == 0 ? 0 : ends[c - 1], end = ends[c];
-    const uint32_t start = static_cast<uint32_t>(order.functions.size());
     const bool in_cycle = end - first > 1 || calls_itself[closed[first]];
     for (uint32_t i = first; i < end; ++i) {
       order.position[closed[i]] = static_cast<uint32_t>(order.functions.size());
       order.functions.push_back(closed[i]);
     }
-    order.component_end.resize(order.functions.size(), start + (end - first));
+    const auto past = static_cast<uint32_t>(order.functions.size());
+    order.component_end.resize(past, past);
     order.in_cycle.resize(order.functions.size(), in_cycle);
   }
   for (const uint32_t function : order.functions) {
@@ -164,11 +164,12 @@ class UnsetThroughCalls::Group {
   // search ends when none is left to follow.
   //
   // The queue holds the functions outside the component being solved that have gained bits not
-  // yet passed on, a bit each by place, and gives them callers first. As callees lie after their
-  // callers, it never gains a place before the one last taken, so one scan of its words serves
-  // the whole group. A function outside a cycle is taken once, after all its callers, when its
-  // word is whole. A component of a cycle is solved when its first function comes off the queue:
-  // its work list takes a function each time it gains a bit from inside, at most 64 times.
+  // yet passed on, a bit each by place, and gives them callers first. As a callee outside its
+  // caller's component lies after that whole component, the queue never gains a place before the
+  // one last taken, so one scan of its words serves the whole group. A function outside a cycle
+  // is taken once, after all its callers, when its word is whole. A component of a cycle is solved
+  // when the first of its functions comes off the queue, its callers outside it done: its work
+  // list takes a function each time it gains a bit from inside, at most 64 times.
   uint64_t search(uint32_t group, uint64_t wanted,
                   std::span<const std::pair<uint32_t, uint32_t>> reads) {
     group_ = group, wanted_ = wanted, found_ = 0;
@@ -263,7 +264,8 @@ class UnsetThroughCalls::Group {
   }
 
   // A function of the component being solved goes on its work list, any other on the queue;
-  // callees lie after their callers, so only those of the component lie before its end.
+  // a callee outside the component lies after it, so only those of the component lie before its
+  // end.
   void give(uint32_t at, uint64_t added) {
     if (added == 0) return;
     if (unset_[at] == 0) touched_.push_back(at);

@@ -11,8 +11,9 @@
 // a cycle of calls has its whole word once its callers are done and passes it on once. Inside a
 // cycle a function passes on again each time its word gains a bit, 64 times at most. So each group
 // of 64 globals that a function other than the top level may read unset costs the calls and the
-// steps of the functions it reaches (64 times over inside cycles), and a word for every 64 of
-// those; before the groups, finding the components costs the calls once, and each function's steps
+// steps of the functions it reaches (64 times over inside cycles), a look at each function of
+// every cycle that it enters, and a word of the queue for every 64 functions up to the last that it
+// takes; before the groups, finding the components costs the calls once, and each function's steps
 // are sorted once, by group and call.
 #pragma once
 
