@@ -287,7 +287,6 @@ class FunctionScan {
   // precedes at the point of the walk, the number of calls made when that began. The walk of the
   // dominator tree pushes each block once, and each store is logged once and undone once.
   void find_dropped() {
-    dropped_.assign(bits_, false);
     std::vector<uint32_t> stores_above(bits_, 0), unset_since(bits_, 0), log;
     std::vector<bool> needed(bits_, false), is_slot(bits_, false);
     for (const auto& [shared, bit] : slots_) is_slot[bit] = true;

@@ -5,8 +5,9 @@
 // Within a function this follows the jumps. A call passes on the globals that may be unset where
 // it stands, and a function that reads them treats them as unset until it stores them itself. In
 // a function the search costs its rows, and then either what its stores, reads and joins of paths
-// cost, or, where its blocks are few or that passes a budget, the edges between its blocks times
-// the followed variables in words, times at most 65 and mostly two or three. Across functions, see
+// cost, or, where its blocks times the words of its followed variables are no more than its rows,
+// or the search by merges passes its budget, the edges between its blocks times those words, times
+// at most 64 and the log of the blocks, and mostly two or three. Across functions, see
 // unset_calls.h.
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "compiler/native/codegen/unset_sets.h"
 
 #include <algorithm>
-#include <bit>
+#include <functional>
 
 namespace orvik::native {
 
@@ -117,22 +117,25 @@ void SetsSearch::find_may_be_set(Word set_at_start) {
 
 void SetsSearch::pend(uint32_t b) {
   const uint32_t r = rank_[b];
-  pending_[r / kBitsPerWord] |= Word{1} << (r % kBitsPerWord);
+  Word& word = pending_[r / kBitsPerWord];
+  const Word bit = Word{1} << (r % kBitsPerWord);
+  if (word & bit) return;
+  word |= bit;
+  std::vector<uint32_t>& sweep = r >= cursor_ ? this_sweep_ : next_sweep_;
+  sweep.push_back(r);
+  std::ranges::push_heap(sweep, std::greater{});
 }
 
 // The first pending block from the last one taken on, in reverse postorder, and round again: so the
-// blocks are swept in that order, each sweep taking only those pending. kNone once none is.
+// blocks are swept in that order, each sweep taking only those pending. A block pending behind the
+// last one taken waits for the next sweep. kNone once none is.
 uint32_t SetsSearch::next_pending() {
-  const size_t words = pending_.size();
-  size_t w = cursor_ / kBitsPerWord;
-  Word here = pending_[w] & (~Word{0} << (cursor_ % kBitsPerWord));
-  for (size_t seen = 0; here == 0; ++seen) {
-    if (seen == words) return kNone;
-    w = w + 1 == words ? 0 : w + 1;
-    here = pending_[w];
-  }
-  const uint32_t r = static_cast<uint32_t>(w * kBitsPerWord + std::countr_zero(here));
-  pending_[w] &= ~(Word{1} << (r % kBitsPerWord));
+  if (this_sweep_.empty()) std::swap(this_sweep_, next_sweep_);
+  if (this_sweep_.empty()) return kNone;
+  std::ranges::pop_heap(this_sweep_, std::greater{});
+  const uint32_t r = this_sweep_.back();
+  this_sweep_.pop_back();
+  pending_[r / kBitsPerWord] &= ~(Word{1} << (r % kBitsPerWord));
   cursor_ = r;
   return by_rank_[r];
 }

@@ -6,9 +6,10 @@
 // edges, so it is found in one pass over the strongly connected components of the blocks, taken
 // callers first: every block of a cycle holds all that enters the cycle or is stored in it. What
 // may be unset is lost at each store, so it is searched over the blocks; its bits only grow, and a
-// block is taken again only when its word has gained a bit, so at most 64 times for a group. So
-// the search costs at most the edges times the variables in words, times 65, whatever the jumps;
-// the blocks wait in reverse postorder, so that most of them are taken once or twice.
+// block is taken again only when its word has gained a bit, so at most 64 times for a group. The
+// blocks wait in reverse postorder, in a heap for the sweep under way and one for the next, so that
+// most of them are taken once or twice. So the search costs at most the edges times the variables
+// in words, times 64 and the log of the blocks, whatever the jumps.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,7 @@ class SetsSearch {
   std::vector<uint32_t> rank_, by_rank_;  // Place in reverse postorder, and the block there.
   std::vector<uint32_t> below_;           // By block, the blocks below it in the search.
   std::vector<Word> pending_;             // By rank.
+  std::vector<uint32_t> this_sweep_, next_sweep_;  // Heaps of the ranks pending.
   // The components, each as a run of `members_`, in the order that they were closed: a component
   // closes after those that it leads to.
   std::vector<uint32_t> component_, members_, component_starts_;
