@@ -310,11 +310,12 @@ class Importer {
   std::string mi_bind_module_imports(std::string_view body) {
     std::string bindings;
     std::string rest;
-    const int first_line = static_cast<int>(std::ranges::count(head_, '\n')) + 1;
     for (const std::string_view line : lines_of(body)) {
       if (const auto names = after_keyword(line, "import")) {
+        // Counted only for a fault, since the head grows with each module.
         if (auto fault = fault_of(line)) {
-          const int number = first_line + static_cast<int>(std::ranges::count(bindings, '\n'));
+          const auto number = static_cast<int>(std::ranges::count(head_, '\n') +
+                                               std::ranges::count(bindings, '\n') + 1);
           faults_.emplace_back(number, std::move(*fault));
         }
         const Binding import = mi_split_import(*names);
