@@ -25,12 +25,21 @@ std::string_view without_comment(std::string_view names) {
   return mi_rtrim(names.substr(0, std::min(names.find('#'), names.find("//"))));
 }
 
+// A path holds no blank, but may hold "//", so only a blank comes before a comment after it.
+std::string_view path_of(std::string_view rest) {
+  const std::size_t blank = rest.find_first_of(" \t");
+  if (blank == std::string_view::npos) return rest;
+  const std::string_view after = mi_trim(rest.substr(blank));
+  return after.starts_with('#') || after.starts_with("//") ? rest.substr(0, blank) : rest;
+}
+
 // import = "import" module ["as" alias]
 Binding mi_split_import(std::string_view rest) {
   if (const auto parts = split_at(rest, " as ")) {
     return {parts->first, without_comment(parts->second)};
   }
-  return {rest, rest.substr(rest.find_last_of("./\\") + 1)};
+  const std::string_view path = path_of(rest);
+  return {path, path.substr(path.find_last_of("./\\") + 1)};
 }
 
 struct FromLine {

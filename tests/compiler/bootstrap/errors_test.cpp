@@ -108,7 +108,7 @@ constexpr Case kBadImports[] = {
     {"import m as x y", "1 行: import 绑定的名称应为标识符： x y"},
     {"import m\nimport m as", "3 行: import 的 as 后缺少别名"},
     {"import m as  # a comment", "1 行: import 的 as 后缺少别名"},
-    {"import m  # a comment", "1 行: import 绑定的名称应为标识符： m  # a comment"},
+    {"import lib.m-2  # a comment", "1 行: import 绑定的名称应为标识符： m-2"},
     {"import lib.m-2", "1 行: import 绑定的名称应为标识符： m-2"},
     {"if a\n  from m import a b", "2 行: from 绑定的名称应为标识符： a b"},
     {"from m import a, b as 1", "1 行: from 绑定的名称应为标识符： b as 1"},

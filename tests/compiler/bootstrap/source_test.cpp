@@ -119,6 +119,15 @@ TEST_F(Imports, TakeEverySpellingOfAPathForOneModule) {
             "import p\\m as \"q\"\n");
 }
 
+// A comment after the path of a module is no part of it.
+TEST_F(Imports, LeaveTheCommentOutOfAPath) {
+  environment_.files = {{"p/m.orvik", "var x\n"}};
+  EXPECT_EQ(expand("import p.m  # see a.b\nimport p.m\t// c"),
+            "var mi_p_m_x\nvar m = orvikc_module_1() def orvikc_module_1() return "
+            "orvikc_module(\"p.m\", {\"x\": mi_p_m_x})\nvar m = orvikc_module_1()\n");
+  EXPECT_THAT(environment_.lines, ElementsAre());
+}
+
 TEST_F(Imports, ReachOneLevel) {
   environment_.files = {
       {"模块.orvik", "export a ,, b\nvar a = b + c\n  import n\nfrom n import x\nimport gone\n"},
