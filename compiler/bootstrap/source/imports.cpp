@@ -320,13 +320,13 @@ class Importer {
     std::string bindings;
     std::string rest;
     for (const std::string_view line : lines_of(body)) {
+      // Counted only for a fault, since the head grows with each module.
+      if (auto fault = is_import_or_from(line) ? fault_of(line) : std::nullopt) {
+        const auto number = static_cast<int>(std::ranges::count(head_, '\n') +
+                                             std::ranges::count(bindings, '\n') + 1);
+        faults_.emplace_back(number, std::move(*fault));
+      }
       if (const auto names = after_keyword(line, "import")) {
-        // Counted only for a fault, since the head grows with each module.
-        if (auto fault = fault_of(line)) {
-          const auto number = static_cast<int>(std::ranges::count(head_, '\n') +
-                                               std::ranges::count(bindings, '\n') + 1);
-          faults_.emplace_back(number, std::move(*fault));
-        }
         const Binding import = mi_split_import(*names);
         const Module* module = find_module(import.name);
         bindings += module ? module_value_line(import, *module) : module_value_line(import, {});

@@ -115,6 +115,8 @@ constexpr Case kBadImports[] = {
     {"from m import", "1 行: from 的 import 后缺少名称"},
     {"from m import ,", "1 行: from 的 import 后缺少名称"},
     {"import m\nimport n", "3 行: import 绑定的名称应为标识符： x y"},
+    {"import m\nimport o", "3 行: from 绑定的名称应为标识符： a b"},
+    {"import m\nimport o2", "3 行: from 的 import 后缺少名称"},
 };
 
 // A header with nothing after it would otherwise run the next line once, or always.
@@ -161,6 +163,8 @@ TEST(CompileErrors, AreFollowedByTheFailureLine) {
   for (const auto& [script, error] : kBadImports) {
     EXPECT_THAT(errors_of(script, {{"m.orvik", "var a\n"},
                                    {"n.orvik", "var b\nimport m as x y\n"},
+                                   {"o.orvik", "var c\nfrom m import a b\n"},
+                                   {"o2.orvik", "from m import\nvar d\n"},
                                    {"lib/m-2.orvik", "var a\n"}}),
                 ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
         << script;
