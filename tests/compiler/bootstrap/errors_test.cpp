@@ -89,6 +89,13 @@ constexpr Case kErrors[] = {
     {"print(1)\x7f", "1 行: 无法识别的语句 [ \\x7F ] type= 4  pos= 9"},
     {"print(1)\x1b[2J", "1 行: 无法识别的语句 [ \\x1B ] type= 4  pos= 9"},
     {"a = 1 '\t\r\n\x02'", "2 行: 无法识别的语句 [ '\\t\\r\\n\\x02' ] type= 3  pos= 12"},
+    // Empty braces below a header are all its block holds.
+    {"var x = 0\nif x\n    { }\n    print(2)\nprint(\"end\")",
+     "4 行: 意外的缩进开始 pos= 32  tok=[ print ] type= 1  ind= 0|4|"},
+    {"def f()\n    { }\n    return 5\nprint(f())",
+     "3 行: 意外的缩进开始 pos= 26  tok=[ return ] type= 1  ind= 0|4|"},
+    {"var x = 0\nif x\n    {\n    }\n    print(2)\nprint(\"end\")",
+     "5 行: 意外的缩进开始 pos= 21  tok=[  ] type= 6  ind= 0|4|"},
 };
 
 // A "{" that follows no header would join the block before it.
