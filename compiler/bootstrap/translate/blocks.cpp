@@ -32,7 +32,9 @@ void StatementTranslator::gen_block() {
     // Braces on the line below, deeper than the header, are all that the block holds.
     if (at_brace_block()) {
       gen_brace_block();
-      if (!tokens_.exhausted() && !tokens_.at(Token::kDedent)) unexpected_indent();
+      if (!tokens_.exhausted() && !tokens_.at(Token::kDedent) && !tokens_.at("}")) {
+        unexpected_indent();
+      }
     }
     gen_indented_block();
   } else if (tokens_.continues_line() && !tokens_.at("}") && !tokens_.failed()) {

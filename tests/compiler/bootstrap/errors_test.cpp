@@ -96,6 +96,8 @@ constexpr Case kErrors[] = {
      "3 行: 意外的缩进开始 pos= 26  tok=[ return ] type= 1  ind= 0|4|"},
     {"var x = 0\nif x\n    {\n    }\n    print(2)\nprint(\"end\")",
      "5 行: 意外的缩进开始 pos= 21  tok=[  ] type= 6  ind= 0|4|"},
+    {"var x = 0\nif 1 {\n    while x\n        { } }\nprint(1)",
+     "4 行: 无法识别的语句 [ } ] type= 4  pos= 48"},
 };
 
 // A "{" that follows no header would join the block before it.
