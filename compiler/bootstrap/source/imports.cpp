@@ -25,12 +25,21 @@ std::string_view without_comment(std::string_view names) {
   return mi_rtrim(names.substr(0, std::min(names.find('#'), names.find("//"))));
 }
 
+// A path holds no blank, but may hold "//", so only a blank comes before a comment after it.
+std::string_view path_of(std::string_view rest) {
+  const std::size_t blank = rest.find_first_of(" \t");
+  if (blank == std::string_view::npos) return rest;
+  const std::string_view after = mi_trim(rest.substr(blank));
+  return after.starts_with('#') || after.starts_with("//") ? rest.substr(0, blank) : rest;
+}
+
 // import = "import" module ["as" alias]
 Binding mi_split_import(std::string_view rest) {
   if (const auto parts = split_at(rest, " as ")) {
     return {parts->first, without_comment(parts->second)};
   }
-  return {rest, rest.substr(rest.find_last_of("./\\") + 1)};
+  const std::string_view path = path_of(rest);
+  return {path, path.substr(path.find_last_of("./\\") + 1)};
 }
 
 struct FromLine {
@@ -59,11 +68,11 @@ std::vector<Binding> bindings_of(std::string_view names, const Module& module) {
   return bindings;
 }
 
-std::string mi_bind_from(const FromLine& from, const Module& module) {
+std::string mi_bind_from(const FromLine& from, const Module& module, std::string_view prefix) {
   std::string lines;
   for (const auto& [name, local] : bindings_of(from.names, module)) {
     if (module.classes.contains(name)) continue;
-    append(lines, "var ", local, " = ", mi_prefix_of(from.module), name, '\n');
+    append(lines, "var ", local, " = ", prefix, name, '\n');
   }
   return lines;
 }
@@ -79,25 +88,38 @@ std::string string_literal(std::string_view text) {
 }
 
 // A fresh value of the module, whose table holds its symbols as they are at this point.
-std::string module_value(std::string_view name, const Module& module) {
+std::string module_value(std::string_view name, const Module& module, std::string_view prefix) {
   std::string attributes;
   for (const std::string& symbol : module.symbols) {
     if (module.classes.contains(symbol)) continue;
-    append_item(attributes, '"', symbol, "\": ", mi_prefix_of(name), symbol);
+    append_item(attributes, '"', symbol, "\": ", prefix, symbol);
   }
   return concat("orvikc_module(", string_literal(name), ", {", attributes, "})");
 }
 
-// a.b, a/b and a\b name one file, so they are one module.
-std::string module_key(std::string_view name) {
+// The name of a module as the file is looked up by: a.b, a/b and a\b name one file.
+std::string dotted(std::string_view name) {
   std::string key(name);
   std::ranges::replace(key, '/', '.');
   std::ranges::replace(key, '\\', '.');
   return key;
 }
 
-std::string module_value_line(const Binding& import, const Module& module) {
-  return concat("var ", import.local, " = ", module_value(import.name, module), '\n');
+// The paths of a file differ at most in the case of ASCII letters and in runs of separators, which
+// Windows reads as one, so they are one module.
+std::string module_key(std::string_view name) {
+  std::string key;
+  for (const char c : dotted(name)) {
+    if (c == '.' && (key.empty() || key.ends_with('.'))) continue;
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (key.ends_with('.')) key.pop_back();
+  return key;
+}
+
+std::string module_value_line(const Binding& import, const Module& module,
+                              std::string_view prefix) {
+  return concat("var ", import.local, " = ", module_value(import.name, module, prefix), '\n');
 }
 
 bool is_name(std::string_view text) {
@@ -214,15 +236,21 @@ class Importer {
   const Module* find_module(std::string_view name) {
     const auto [entry, is_new] = modules_.try_emplace(module_key(name));
     std::optional<Module>& module = entry->second;
-    if (is_new) module = mi_read_module(entry->first, roots_, environment_);
+    if (is_new) module = mi_read_module(dotted(name), roots_, environment_);
     return module ? &*module : nullptr;
+  }
+
+  // The prefix of the names of a module, after the name that it was first imported by, so that
+  // every spelling of its path gives the same names.
+  std::string prefix_of(std::string_view name) {
+    return mi_prefix_of(spellings_.try_emplace(module_key(name), name).first->second);
   }
 
   // Moves what an import line stands for into the head. False if the line has to stay.
   bool expand_line(std::string_view line) {
     if (const auto from = mi_split_from(line)) {
       const Module* module = inline_module(from->module, "（from 导入）");
-      if (module) head_ += mi_bind_from(*from, *module);
+      if (module) head_ += mi_bind_from(*from, *module, prefix_of(from->module));
       return module != nullptr;
     }
     if (const auto rest = after_keyword(line, "import")) {
@@ -258,9 +286,9 @@ class Importer {
       texts.push_back(module->text);
       if (binds_a_name && ++imports[module] == 2) makers_.emplace(module, "");
       // A name that a module does not offer keeps its own name in the program.
-      names_the_maker = names_the_maker ||
-                        (has_word(module->text, "orvikc_module") &&
-                         has_word(prefixed_text(*module, mi_prefix_of(name)), "orvikc_module"));
+      names_the_maker =
+          names_the_maker || (has_word(module->text, "orvikc_module") &&
+                              has_word(prefixed_text(*module, prefix_of(name)), "orvikc_module"));
     }
     // A script or a module may define orvikc_module itself. Then each import keeps a table of its
     // own, so that each call of that function is traced at the line of its import.
@@ -274,13 +302,16 @@ class Importer {
   // as they did.
   std::string bind_module_value(const Binding& import, const Module& module) {
     const auto maker = makers_.find(&module);
-    if (maker == makers_.end() || !is_name(import.local)) return module_value_line(import, module);
+    if (maker == makers_.end() || !is_name(import.local)) {
+      return module_value_line(import, module, prefix_of(import.name));
+    }
     std::string& name = maker->second;
     std::string function;
     if (name.empty()) {
       name = concat(maker_start_, module_values_.size() + 1);
       module_values_.insert(name);
-      function = concat(" def ", name, "() return ", module_value(import.name, module));
+      function = concat(" def ", name, "() return ",
+                        module_value(import.name, module, prefix_of(import.name)));
     }
     return concat("var ", import.local, " = ", name, "()", function, '\n');
   }
@@ -290,7 +321,7 @@ class Importer {
     if (!module) {
       environment_.report(escape_controls(concat("orvikc: 找不到模块  ", name, ' ', line_kind)));
     } else if (seen_.insert(module).second) {
-      head_ += mi_bind_module_imports(prefixed_text(*module, mi_prefix_of(name)));
+      head_ += mi_bind_module_imports(prefixed_text(*module, prefix_of(name)));
       if (!head_.empty() && !head_.ends_with('\n')) head_ += '\n';
     }
     return module;
@@ -310,16 +341,19 @@ class Importer {
   std::string mi_bind_module_imports(std::string_view body) {
     std::string bindings;
     std::string rest;
-    const int first_line = static_cast<int>(std::ranges::count(head_, '\n')) + 1;
     for (const std::string_view line : lines_of(body)) {
+      // Counted only for a fault, since the head grows with each module.
+      if (auto fault = is_import_or_from(line) ? fault_of(line) : std::nullopt) {
+        const auto number = static_cast<int>(std::ranges::count(head_, '\n') +
+                                             std::ranges::count(bindings, '\n') + 1);
+        faults_.emplace_back(number, std::move(*fault));
+      }
       if (const auto names = after_keyword(line, "import")) {
-        if (auto fault = fault_of(line)) {
-          const int number = first_line + static_cast<int>(std::ranges::count(bindings, '\n'));
-          faults_.emplace_back(number, std::move(*fault));
-        }
         const Binding import = mi_split_import(*names);
         const Module* module = find_module(import.name);
-        bindings += module ? module_value_line(import, *module) : module_value_line(import, {});
+        const std::string prefix = prefix_of(import.name);
+        bindings += module ? module_value_line(import, *module, prefix)
+                           : module_value_line(import, {}, prefix);
       }
       if (!is_import_or_from(line)) rest += line;
     }
@@ -336,7 +370,7 @@ class Importer {
       for (const auto& [name, local] : bindings_of(from->names, *module)) {
         if (!module->classes.contains(name)) continue;
         imports.push_back(
-            {std::string(name), std::string(local), concat(mi_prefix_of(from->module), name)});
+            {std::string(name), std::string(local), concat(prefix_of(from->module), name)});
       }
     }
     return imports;
@@ -355,8 +389,9 @@ class Importer {
 
   const SearchRoots& roots_;
   Environment& environment_;
-  std::map<std::string, std::optional<Module>> modules_;
-  std::set<const Module*> seen_;  // Those whose text is in the head.
+  std::map<std::string, std::optional<Module>> modules_;  // By `module_key`.
+  std::map<std::string, std::string> spellings_;          // By `module_key`.
+  std::set<const Module*> seen_;                          // Those whose text is in the head.
   // For each module that the script imports more than once under a name, the function that makes
   // its value, once it is written. Each name begins with `maker_start_`.
   std::map<const Module*, std::string> makers_;

@@ -24,9 +24,18 @@ void StatementTranslator::gen_block() {
   const bool outer_is_one_line = std::exchange(in_one_line_block_, false);
   if (at_brace_block()) {
     gen_brace_block();
+  } else if (context_.source.empty_blocks.contains(tokens_.previous_line()) &&
+             tokens_.at(Token::kIndent)) {
+    // Lines deeper than a header whose braces on the lines below hold nothing.
+    unexpected_indent();
   } else if (tokens_.enter_indented_block()) {
-    // Braces on the line below, deeper than the header.
-    if (at_brace_block()) gen_brace_block();
+    // Braces on the line below, deeper than the header, are all that the block holds.
+    if (at_brace_block()) {
+      gen_brace_block();
+      if (!tokens_.exhausted() && !tokens_.at(Token::kDedent) && !tokens_.at("}")) {
+        unexpected_indent();
+      }
+    }
     gen_indented_block();
   } else if (tokens_.continues_line() && !tokens_.at("}") && !tokens_.failed()) {
     in_one_line_block_ = true;
@@ -118,13 +127,18 @@ void StatementTranslator::gen_stmt() {
   if (tokens_.at("{")) {
     tokens_.error("语句块缺少块头：{ 要跟在 if、for、def 等块头之后，在它的行尾或下一行");
   } else if (tokens_.at(Token::kIndent)) {
-    std::string widths;
-    for (const Lexer::Level& level : tokens_.levels()) append(widths, level.width, '|');
-    tokens_.error("意外的缩进开始 pos=", tokens_.position(), " tok=[", tokens_.text(),
-                  "] type=", kind, " ind=", widths);
+    unexpected_indent();
   } else {
     tokens_.error("无法识别的语句 [", tokens_.text(), "] type=", kind, " pos=", tokens_.position());
   }
+}
+
+// A line deeper than the block it stands in.
+void StatementTranslator::unexpected_indent() {
+  std::string widths;
+  for (const Lexer::Level& level : tokens_.levels()) append(widths, level.width, '|');
+  tokens_.error("意外的缩进开始 pos=", tokens_.position(), " tok=[", tokens_.text(),
+                "] type=", static_cast<int>(tokens_.kind()), " ind=", widths);
 }
 
 }  // namespace orvik::bootstrap

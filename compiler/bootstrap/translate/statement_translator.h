@@ -62,6 +62,7 @@ class StatementTranslator {
   void gen_brace_block();
   void gen_indented_block();
   void gen_stmt();
+  void unexpected_indent();
   void close_brace(Lexer::Levels outside);
 
   // assignments.cpp

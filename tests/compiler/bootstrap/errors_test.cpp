@@ -89,6 +89,15 @@ constexpr Case kErrors[] = {
     {"print(1)\x7f", "1 行: 无法识别的语句 [ \\x7F ] type= 4  pos= 9"},
     {"print(1)\x1b[2J", "1 行: 无法识别的语句 [ \\x1B ] type= 4  pos= 9"},
     {"a = 1 '\t\r\n\x02'", "2 行: 无法识别的语句 [ '\\t\\r\\n\\x02' ] type= 3  pos= 12"},
+    // Empty braces below a header are all its block holds.
+    {"var x = 0\nif x\n    { }\n    print(2)\nprint(\"end\")",
+     "4 行: 意外的缩进开始 pos= 32  tok=[ print ] type= 1  ind= 0|4|"},
+    {"def f()\n    { }\n    return 5\nprint(f())",
+     "3 行: 意外的缩进开始 pos= 26  tok=[ return ] type= 1  ind= 0|4|"},
+    {"var x = 0\nif x\n    {\n    }\n    print(2)\nprint(\"end\")",
+     "5 行: 意外的缩进开始 pos= 21  tok=[  ] type= 6  ind= 0|4|"},
+    {"var x = 0\nif 1 {\n    while x\n        { } }\nprint(1)",
+     "4 行: 无法识别的语句 [ } ] type= 4  pos= 48"},
 };
 
 // A "{" that follows no header would join the block before it.
@@ -108,13 +117,15 @@ constexpr Case kBadImports[] = {
     {"import m as x y", "1 行: import 绑定的名称应为标识符： x y"},
     {"import m\nimport m as", "3 行: import 的 as 后缺少别名"},
     {"import m as  # a comment", "1 行: import 的 as 后缺少别名"},
-    {"import m  # a comment", "1 行: import 绑定的名称应为标识符： m  # a comment"},
+    {"import lib.m-2  # a comment", "1 行: import 绑定的名称应为标识符： m-2"},
     {"import lib.m-2", "1 行: import 绑定的名称应为标识符： m-2"},
     {"if a\n  from m import a b", "2 行: from 绑定的名称应为标识符： a b"},
     {"from m import a, b as 1", "1 行: from 绑定的名称应为标识符： b as 1"},
     {"from m import", "1 行: from 的 import 后缺少名称"},
     {"from m import ,", "1 行: from 的 import 后缺少名称"},
     {"import m\nimport n", "3 行: import 绑定的名称应为标识符： x y"},
+    {"import m\nimport o", "3 行: from 绑定的名称应为标识符： a b"},
+    {"import m\nimport o2", "3 行: from 的 import 后缺少名称"},
 };
 
 // A header with nothing after it would otherwise run the next line once, or always.
@@ -161,6 +172,8 @@ TEST(CompileErrors, AreFollowedByTheFailureLine) {
   for (const auto& [script, error] : kBadImports) {
     EXPECT_THAT(errors_of(script, {{"m.orvik", "var a\n"},
                                    {"n.orvik", "var b\nimport m as x y\n"},
+                                   {"o.orvik", "var c\nfrom m import a b\n"},
+                                   {"o2.orvik", "from m import\nvar d\n"},
                                    {"lib/m-2.orvik", "var a\n"}}),
                 ElementsAre(concat("a.orvik : 第 ", error), EndsWith(" 行: 编译失败，不生成产物")))
         << script;

@@ -114,9 +114,23 @@ TEST_F(Imports, TakeEverySpellingOfAPathForOneModule) {
             "var mi_p_m_x\nvar m = orvikc_module_1() def orvikc_module_1() return "
             "orvikc_module(\"p\\\\m\", {\"x\": mi_p_m_x})\nvar x = mi_p_m_x\nvar n = "
             "orvikc_module_1()\n");
+  // Windows reads a path in any case of its letters, and a run of separators as one.
+  EXPECT_EQ(expand("import p.m\nimport P//M as n\nimport ./p\\m as o"),
+            "var mi_p_m_x\nvar m = orvikc_module_1() def orvikc_module_1() return "
+            "orvikc_module(\"p.m\", {\"x\": mi_p_m_x})\nvar n = orvikc_module_1()\n"
+            "var o = orvikc_module_1()\n");
   EXPECT_EQ(expand("import p\\m as \"q\"\nimport p\\m"),
             "var mi_p_m_x\nvar m = orvikc_module(\"p\\\\m\", {\"x\": mi_p_m_x})\n"
             "import p\\m as \"q\"\n");
+}
+
+// A comment after the path of a module is no part of it.
+TEST_F(Imports, LeaveTheCommentOutOfAPath) {
+  environment_.files = {{"p/m.orvik", "var x\n"}};
+  EXPECT_EQ(expand("import p.m  # see a.b\nimport p.m\t// c"),
+            "var mi_p_m_x\nvar m = orvikc_module_1() def orvikc_module_1() return "
+            "orvikc_module(\"p.m\", {\"x\": mi_p_m_x})\nvar m = orvikc_module_1()\n");
+  EXPECT_THAT(environment_.lines, ElementsAre());
 }
 
 TEST_F(Imports, ReachOneLevel) {
