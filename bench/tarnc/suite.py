@@ -246,6 +246,20 @@ def small_functions(plain, count=6_250):
     )
 
 
+def jumps_back_down_a_chain(plain, labels=15_000, variables=2_048):
+    """Asm that enters a chain of labels at its end, each jumping back to the one before it, so that
+    what may be unset travels back one block a take; the twin stores the variables before the asm."""
+    stores = "".join(f'    var x{j} = "a"\n' for j in range(variables))
+    chain = "".join(
+        f"        l{i}:\n        cmp rax, {i % 7}\n        jne l{max(i - 1, 1)}\n"
+        for i in range(1, labels + 1)
+    )
+    entry = f"    asm\n        cmp rax, 1\n        jne S\n        jmp l{labels}\n        S:\n"
+    reads = "".join(f"    print(x{j})\n" for j in range(variables))
+    before, after = (stores, "") if plain else ("", stores)
+    return f"def f(c)\n{before}{entry}{after}    asm\n{chain}{reads}    return 0\nf(1)\n"
+
+
 def late_reader(globals_count):
     """A function that reads every global, called once all are stored: the globals are followed
     through every call before it and found nowhere."""
@@ -327,6 +341,7 @@ SEARCHES = {
     "asm jumps back": assembly_loops,
     "handlers down a chain": handlers_down_a_chain,
     "crossing asm jumps": crossing_jumps,
+    "asm jumps back down a chain": jumps_back_down_a_chain,
     "small functions": small_functions,
     "many callers of one": callers_of_one_function,
     "a cycle, many entries": component_of_many_callers,
