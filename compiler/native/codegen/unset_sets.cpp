@@ -1,7 +1,7 @@
 #include "compiler/native/codegen/unset_sets.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
 
 namespace orvik::native {
 
@@ -15,6 +15,7 @@ void SetsSearch::start(const ControlFlow& flow, uint32_t bits,
   set_.resize(count_);
   stored_.assign(count_, 0);
   pending_.assign((count_ + kBitsPerWord - 1) / kBitsPerWord, 0);
+  pending_words_.assign((pending_.size() + kBitsPerWord - 1) / kBitsPerWord, 0);
   order_blocks();
   find_components();
   pairs_.clear();
@@ -117,25 +118,41 @@ void SetsSearch::find_may_be_set(Word set_at_start) {
 
 void SetsSearch::pend(uint32_t b) {
   const uint32_t r = rank_[b];
-  Word& word = pending_[r / kBitsPerWord];
-  const Word bit = Word{1} << (r % kBitsPerWord);
-  if (word & bit) return;
-  word |= bit;
-  std::vector<uint32_t>& sweep = r >= cursor_ ? this_sweep_ : next_sweep_;
-  sweep.push_back(r);
-  std::ranges::push_heap(sweep, std::greater{});
+  pending_[r / kBitsPerWord] |= Word{1} << (r % kBitsPerWord);
+  pending_words_[r / kBitsPerWord / kBitsPerWord] |= Word{1} << (r / kBitsPerWord % kBitsPerWord);
+}
+
+// The first pending rank at or after `r`, or kNone: a look at the word of `r`, then at the words
+// of `pending_words_` from there on, each of which stands for 64 words of ranks.
+uint32_t SetsSearch::first_pending_from(uint32_t r) const {
+  size_t w = r / kBitsPerWord;
+  Word here = pending_[w] & (~Word{0} << (r % kBitsPerWord));
+  if (here == 0) {
+    size_t s = (w + 1) / kBitsPerWord;
+    if (s >= pending_words_.size()) return kNone;
+    Word words = pending_words_[s] & (~Word{0} << ((w + 1) % kBitsPerWord));
+    while (words == 0) {
+      if (++s == pending_words_.size()) return kNone;
+      words = pending_words_[s];
+    }
+    w = s * kBitsPerWord + std::countr_zero(words);
+    here = pending_[w];
+  }
+  return static_cast<uint32_t>(w * kBitsPerWord + std::countr_zero(here));
 }
 
 // The first pending block from the last one taken on, in reverse postorder, and round again: so the
-// blocks are swept in that order, each sweep taking only those pending. A block pending behind the
-// last one taken waits for the next sweep. kNone once none is.
+// blocks are swept in that order, each sweep taking only those pending. kNone once none is.
 uint32_t SetsSearch::next_pending() {
-  if (this_sweep_.empty()) std::swap(this_sweep_, next_sweep_);
-  if (this_sweep_.empty()) return kNone;
-  std::ranges::pop_heap(this_sweep_, std::greater{});
-  const uint32_t r = this_sweep_.back();
-  this_sweep_.pop_back();
-  pending_[r / kBitsPerWord] &= ~(Word{1} << (r % kBitsPerWord));
+  uint32_t r = first_pending_from(cursor_);
+  if (r == kNone) r = first_pending_from(0);
+  if (r == kNone) return kNone;
+  Word& word = pending_[r / kBitsPerWord];
+  word &= ~(Word{1} << (r % kBitsPerWord));
+  if (word == 0) {
+    pending_words_[r / kBitsPerWord / kBitsPerWord] &=
+        ~(Word{1} << (r / kBitsPerWord % kBitsPerWord));
+  }
   cursor_ = r;
   return by_rank_[r];
 }

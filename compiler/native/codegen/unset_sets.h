@@ -7,9 +7,11 @@
 // callers first: every block of a cycle holds all that enters the cycle or is stored in it. What
 // may be unset is lost at each store, so it is searched over the blocks; its bits only grow, and a
 // block is taken again only when its word has gained a bit, so at most 64 times for a group. The
-// blocks wait in reverse postorder, in a heap for the sweep under way and one for the next, so that
-// most of them are taken once or twice. So the search costs at most the edges times the variables
-// in words, times 64 and the log of the blocks, whatever the jumps.
+// blocks wait as bits in reverse postorder, swept in that order so that most of them are taken once
+// or twice, with a bit for each word that holds one, so that a take finds the next in a word or two
+// and at most one word more for every 4,096 blocks. So the search costs at most the edges times
+// the variables in words, times 64, and for each take a word for every 4,096 blocks, whatever the
+// jumps.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@ class SetsSearch {
   void find_components();
   void find_may_be_set(Word set_at_start);
   void pend(uint32_t b);
+  uint32_t first_pending_from(uint32_t r) const;
   uint32_t next_pending();
 
   const ControlFlow* flow_ = nullptr;
@@ -54,7 +57,7 @@ class SetsSearch {
   std::vector<uint32_t> rank_, by_rank_;  // Place in reverse postorder, and the block there.
   std::vector<uint32_t> below_;           // By block, the blocks below it in the search.
   std::vector<Word> pending_;             // By rank.
-  std::vector<uint32_t> this_sweep_, next_sweep_;  // Heaps of the ranks pending.
+  std::vector<Word> pending_words_;       // By word of `pending_`: whether it holds a bit.
   // The components, each as a run of `members_`, in the order that they were closed: a component
   // closes after those that it leads to.
   std::vector<uint32_t> component_, members_, component_starts_;
