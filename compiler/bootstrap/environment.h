@@ -2,9 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
-
-#include "support/quoting.h"
 
 namespace orvik::bootstrap {
 

@@ -10,6 +10,7 @@
 #include "compiler/bootstrap/lexer/lexeme.h"
 #include "compiler/bootstrap/source/lines.h"
 #include "support/concat.h"
+#include "support/quoting.h"
 
 namespace orvik::bootstrap {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "compiler/bootstrap/environment.h"
 #include "support/concat.h"
+#include "support/quoting.h"
 
 namespace orvik::bootstrap {
 
